@@ -1,0 +1,156 @@
+#include "engine/driver.h"
+
+#include <cstdio>
+#include <exception>
+
+#include "engine/run_end.h"
+#include "engine/store.h"
+#include "input/control.h"
+#include "input/loads.h"
+#include "input/soil.h"
+#include "korven.h"
+#include "report/header.h"
+#include "report/results.h"
+#include "sections/sections.h"
+#include "solver/solve.h"
+#include "solver/stations.h"
+
+namespace korven {
+namespace {
+
+constexpr int kPathWidth = 255;
+
+void to_stderr(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
+
+std::string rtrim(std::string s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+// Reads the ten lines of NAMES.dat. Paths that are missing keep what the
+// previous call left in them.
+void read_names(RunState& run) {
+  InputFile names;
+  if (!names.open("NAMES.dat")) input_error("cannot open NAMES.dat in the current folder");
+  std::string unused;
+  run.version = names.read_text("NAMES.dat line 1 (version)", 12);
+  unused = names.read_text("NAMES.dat line 2", 256);
+  unused = names.read_text("NAMES.dat line 3", 256);
+  int line4 = 0;
+  names.read("NAMES.dat line 4", {Field(line4)});
+  std::string* paths[] = {&run.input_path, &run.report_path,  &run.plot_path,
+                          &run.monitor_path, &run.py_path, &run.ep_path};
+  for (std::string* path : paths) {
+    std::string line;
+    if (!names.try_read_text(kPathWidth, line)) {
+      to_stderr(" PLEASE CREATE AN INPUT DATA FILE AND SAVE IT");
+      to_stderr(" BEFORE COMPUTATION.  TRY IT AGAIN!");
+      return;
+    }
+    *path = rtrim(line);
+  }
+}
+
+// One problem, from TITLE to CONTINUE. Returns true when another follows.
+bool run_problem(Store& store) {
+  RunState& run = store.run;
+  run.KCONT = 0;
+  read_title_control(store);
+  write_header(store);
+  store.control.labels = unit_labels(store.control.IUNIT);
+  write_control_echo_and_wall(store);
+  read_specdef_wallsec(store);
+  read_sections(store);
+  read_loads_and_supports(store);
+  read_pymod(store);
+  read_earth_pressure(store);
+  build_py_curves(store);
+  solve_wall(store);
+  read_continue(store);
+  const int nstage = store.control.NSTAGE;
+  if (run.KCONT == nstage || run.KCONT == 0) return false;
+  write_plot_summary(store);
+  run.work.clear();
+  return true;
+}
+
+void end_of_run(Store& store) {
+  RunState& run = store.run;
+  for (OutFile* f : {&run.report, &run.monitor}) {
+    f->print("/,/,A", {std::string("     END OF ANALYSIS") + std::string(29, ' ')});
+  }
+  write_plot_closing(store);
+}
+
+void close_files(RunState& run) {
+  run.report.close();
+  run.input.close();
+  run.plot.close();
+  run.monitor.close();
+  run.work.clear();
+}
+
+}  // namespace
+
+void run_driver(Store& store) {
+  RunState& run = store.run;
+  run.status = KORVEN_COMPLETED;
+  run.status_message.clear();
+  try {
+    try {
+      read_names(run);
+    } catch (const RunEnd& end) {
+      // Nothing is open yet: the reason can only go to standard error.
+      run.status = KORVEN_INPUT_ERROR;
+      run.status_message = end.message;
+      to_stderr(" " + end.message);
+      return;
+    }
+    const bool input_open = run.input.open(run.input_path);
+    run.report.open(run.report_path);
+    run.plot.open(run.plot_path);
+    run.monitor.open(run.monitor_path);
+    run.nprob = 0;
+    run.KEPFLAG = 0;
+    run.KPYFLAG = 0;
+    store.results.KEXCEED = 0;
+    if (!input_open) input_error("cannot open the input data file '" + run.input_path + "'");
+    if (!run.report.is_open()) input_error("cannot create the report file '" + run.report_path + "'");
+    while (run_problem(store)) {
+    }
+    end_of_run(store);
+  } catch (const RunEnd& end) {
+    run.status_message = end.message;
+    switch (end.kind) {
+      case RunEnd::Kind::ErrorStop:
+        run.status = KORVEN_ERROR_STOP;
+        run.report.print("/,/,A", {end.message});
+        if (end.message == kTooMuchData) run.report.print("/");
+        end_of_run(store);
+        break;
+      case RunEnd::Kind::StopCode:
+        run.status = KORVEN_STOP_CODE;
+        to_stderr(end.message);
+        break;
+      case RunEnd::Kind::InputError:
+        run.status = KORVEN_INPUT_ERROR;
+        run.report.print("/,/,A", {" *** " + end.message});
+        to_stderr(" *** " + end.message);
+        end_of_run(store);
+        break;
+      case RunEnd::Kind::Quiet:
+        end_of_run(store);
+        break;
+    }
+  } catch (const std::exception& e) {
+    // Not an ending the engine foresees (storage exhausted, say): still an orderly one.
+    run.status = KORVEN_INPUT_ERROR;
+    run.status_message = std::string("internal error: ") + e.what();
+    to_stderr(" *** " + run.status_message);
+    run.report.print("/,/,A", {" *** " + run.status_message});
+    end_of_run(store);
+  }
+  close_files(run);
+}
+
+}  // namespace korven

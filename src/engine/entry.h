@@ -1,0 +1,19 @@
+// The engine entry: handshake, run, and the status of the last run.
+#pragma once
+
+#include <cstdint>
+
+namespace korven {
+struct Store;
+
+// The store the library owns for its lifetime.
+Store& library_store();
+
+// Checks the handshake pair and runs the driver; 1 on a mismatch, else 0.
+// Never lets an exception out.
+int32_t ikorven(Store& store, int32_t first, int32_t second);
+
+// KORVEN_* code of the last run; copies its closing message into message.
+int32_t ikorven_status(const Store& store, char* message, int32_t size);
+
+}  // namespace korven

@@ -1,0 +1,39 @@
+#include "engine/files.h"
+
+namespace korven {
+
+bool OutFile::open(const std::string& path) {
+  close();
+  f_ = std::fopen(path.c_str(), "w");
+  return f_ != nullptr;
+}
+
+void OutFile::close() {
+  if (f_ == nullptr) return;
+  if (!line_.empty()) end_line();
+  std::fclose(f_);
+  f_ = nullptr;
+  line_.clear();
+}
+
+void OutFile::put(std::string_view text) {
+  if (f_ != nullptr) std::fwrite(text.data(), 1, text.size(), f_);
+}
+
+void OutFile::write_blanks(int n) {
+  if (n > 0) line_.append(static_cast<size_t>(n), ' ');
+}
+
+void OutFile::write_int(int w, long long v) { line_ += edit_I(v, w); }
+
+void OutFile::write_real(int w, int d, double x) { line_ += real_field(w, d, x); }
+
+void OutFile::write_text(std::string_view text) { line_ += text; }
+
+void OutFile::end_line() {
+  line_ += " \n";
+  put(line_);
+  line_.clear();
+}
+
+}  // namespace korven

@@ -1,0 +1,61 @@
+// The free-format record reader of the input data file and NAMES.dat.
+// A record starts on a new line, takes as many lines as its fields need and
+// skips the rest of its last line. Values are separated by blanks or commas;
+// a slash ends the record; empty values and "r*" leave fields unchanged;
+// "r*v" repeats v. Errors end the run with a message that names the record,
+// the line number and the offending text.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace korven {
+
+// One field of a free-format record: where the value goes and its type.
+struct Field {
+  enum class Kind { Int, Real, Text };
+  Kind kind;
+  int* i = nullptr;          // Int target
+  double* r = nullptr;       // Real target
+  std::string* s = nullptr;  // Text target
+  int width = 0;             // Text width: longer text is cut, shorter padded with blanks
+  Field(int& v) : kind(Kind::Int), i(&v) {}
+  Field(double& v) : kind(Kind::Real), r(&v) {}
+  Field(std::string& v, int w) : kind(Kind::Text), s(&v), width(w) {}
+};
+
+// A text file read line by line, with free-format and fixed-width records.
+class InputFile {
+ public:
+  // Loads the file; false when it cannot be opened.
+  bool open(const std::string& path);
+  // Uses the given text as the file (tests, fuzzing).
+  void open_text(std::string_view text);
+  bool is_open() const { return open_; }
+  void close();
+
+  // Reads one free-format record named `record` into the fields, in order.
+  // Ends the run (input error) at the end of the file or on a value that
+  // cannot be converted.
+  void read(std::string_view record, std::initializer_list<Field> fields);
+  void read(std::string_view record, const std::vector<Field>& fields);
+
+  // Reads a fixed-width text record: the first w characters of the next
+  // line, padded with blanks. Ends the run (input error) at the end of file.
+  std::string read_text(std::string_view record, int w);
+
+  // Like read_text, but returns false at the end of the file instead.
+  bool try_read_text(int w, std::string& out);
+
+  // Number (1-based) of the last line a record took; 0 before any read.
+  int line_number() const { return static_cast<int>(next_); }
+
+ private:
+  std::vector<std::string> lines_;
+  size_t next_ = 0;  // index of the next line to read
+  bool open_ = false;
+};
+
+}  // namespace korven

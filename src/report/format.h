@@ -1,0 +1,64 @@
+// Edit-descriptor formatting: the one pure module that turns values into
+// report text. Every report layout is written once, as a descriptor list.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace korven {
+
+// One value handed to a layout: an integer, a real, a text or a logical.
+struct Value {
+  enum class Kind { Int, Real, Text, Logical };
+  Kind kind;
+  long long i = 0;  // Int
+  double r = 0.0;   // Real
+  std::string s;    // Text
+  bool l = false;   // Logical
+  Value(int v) : kind(Kind::Int), i(v) {}
+  Value(long v) : kind(Kind::Int), i(v) {}
+  Value(long long v) : kind(Kind::Int), i(v) {}
+  Value(double v) : kind(Kind::Real), r(v) {}
+  Value(const char* v) : kind(Kind::Text), s(v) {}
+  Value(std::string v) : kind(Kind::Text), s(std::move(v)) {}
+  Value(std::string_view v) : kind(Kind::Text), s(v) {}
+  Value(bool v) : kind(Kind::Logical), l(v) {}
+};
+
+// Writes values through a layout such as "10X,I3,7X,I2,8X,E10.3" (outer
+// parentheses optional). Descriptors: nX, 'literal' or "literal", Iw, Iw.m,
+// Fw.d, Ew.d, Ew.dEe, Dw.d, Gw.d, kP scale factor (holds for the rest of the
+// write), Lw, Aw, A, / and repeated groups n(...). Output stops at the first
+// data descriptor for which no value is left; when values remain after the
+// last descriptor the layout is used again from the start on a new line.
+// Every line, the last included, ends in '\n'.
+std::string format(std::string_view layout, const std::vector<Value>& values);
+inline std::string format(std::string_view layout, std::initializer_list<Value> values = {}) {
+  return format(layout, std::vector<Value>(values));
+}
+
+// Single edit descriptors, exactly w characters (w asterisks when the value
+// does not fit). scale is the current kP scale factor.
+std::string edit_I(long long v, int w, int m = -1);
+std::string edit_F(double v, int w, int d, int scale = 0);
+std::string edit_E(double v, int w, int d, int scale = 0, int e = 2, char letter = 'E');
+std::string edit_G(double v, int w, int d, int scale = 0);
+std::string edit_L(bool v, int w);
+std::string edit_A(std::string_view v, int w);
+
+// The real field writer of the report: fixed-point form with as many
+// decimals as give d significant digits, else 1PEw.d.
+std::string real_field(int w, int d, double x);
+
+// A free-format output line: the values one after another, separated by
+// blanks, reals with enough digits that a free-format read gives back the
+// same double. Ends in '\n'.
+std::string free_line(const std::vector<Value>& values);
+inline std::string free_line(std::initializer_list<Value> values) {
+  return free_line(std::vector<Value>(values));
+}
+
+}  // namespace korven

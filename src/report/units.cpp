@@ -1,0 +1,7 @@
+#include "report/units.h"
+
+namespace korven {
+
+UnitLabels unit_labels(int) { return {}; }
+
+}  // namespace korven

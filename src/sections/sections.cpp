@@ -1,0 +1,9 @@
+#include "sections/sections.h"
+
+#include "engine/store.h"
+
+namespace korven {
+
+void read_sections(Store&) {}
+
+}  // namespace korven

@@ -1,0 +1,21 @@
+// The p-y curve table that the solver walks; it persists into a later
+// problem that neither reads nor generates curves.
+#pragma once
+
+#include <array>
+
+namespace korven {
+
+inline constexpr int kMaxPyCurves = 200;  // curves the table holds
+inline constexpr int kMaxPyPoints = 34;   // points of one curve
+
+struct PyTable {
+  int NCURVE = 0;                               // curves in use
+  std::array<int, kMaxPyCurves> STA{};          // station of each curve
+  std::array<int, kMaxPyCurves> CONTD{};        // 1: interpolated along the stations to the next curve
+  std::array<int, kMaxPyCurves> NPTS{};         // points of each curve
+  std::array<std::array<double, kMaxPyPoints>, kMaxPyCurves> YP{};  // deflection of each point (in / m)
+  std::array<std::array<double, kMaxPyPoints>, kMaxPyCurves> PP{};  // resistance times h (lb / kN)
+};
+
+}  // namespace korven

@@ -1,0 +1,63 @@
+#include "run_case.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "engine/entry.h"
+#include "gtest/gtest.h"
+
+namespace korven::testing {
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void write_file(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+}
+
+RunOutput run_with_names(const std::string& names, const std::string* input, Store* store) {
+  char dir[] = "/tmp/korven-test-XXXXXX";
+  if (mkdtemp(dir) == nullptr) throw std::runtime_error("mkdtemp failed");
+  RunOutput out;
+  out.dir = dir;
+  write_file(out.dir + "/NAMES.dat", names);
+  if (input != nullptr) write_file(out.dir + "/input.dat", *input);
+  char cwd[4096];
+  if (getcwd(cwd, sizeof cwd) == nullptr || chdir(dir) != 0) throw std::runtime_error("chdir failed");
+  setenv("SOURCE_DATE_EPOCH", "1700000000", 1);
+  std::unique_ptr<Store> own;
+  if (store == nullptr) {
+    own = std::make_unique<Store>();
+    store = own.get();
+  }
+  ::testing::internal::CaptureStderr();
+  ikorven(*store, KORVEN_HANDSHAKE_FIRST, KORVEN_HANDSHAKE_SECOND);
+  out.err = ::testing::internal::GetCapturedStderr();
+  if (chdir(cwd) != 0) throw std::runtime_error("chdir back failed");
+  char message[1024];
+  out.status = ikorven_status(*store, message, sizeof message);
+  out.message = message;
+  out.report = read_file(out.dir + "/report.out");
+  out.plot = read_file(out.dir + "/plot.out");
+  out.monitor = read_file(out.dir + "/monitor.out");
+  return out;
+}
+
+RunOutput run_case(const std::string& input, Store* store) {
+  const std::string names =
+      "1.0\nline 2\nline 3\n0\ninput.dat\nreport.out\nplot.out\nmonitor.out\npycurves.out\n"
+      "eptable.out\n";
+  return run_with_names(names, &input, store);
+}
+
+}  // namespace korven::testing

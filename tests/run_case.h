@@ -1,0 +1,35 @@
+// Runs the engine on an input text in a scratch folder and returns what it wrote.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/store.h"
+
+namespace korven::testing {
+
+struct RunOutput {
+  std::string report;   // the report file
+  std::string plot;     // the plot-data file
+  std::string monitor;  // the monitoring file
+  std::string err;      // what the run wrote to standard error
+  int status = 0;       // KORVEN_* code of the run
+  std::string message;  // closing message of the run
+  std::string dir;      // the scratch folder
+};
+
+// Reads a whole file; empty when it cannot be read.
+std::string read_file(const std::string& path);
+void write_file(const std::string& path, const std::string& text);
+
+// Runs input through the engine with the given store (a fresh one when null),
+// with NAMES.dat naming input.dat, report.out, plot.out, monitor.out,
+// pycurves.out and eptable.out in a new scratch folder. SOURCE_DATE_EPOCH is
+// set so that the report header is reproducible.
+RunOutput run_case(const std::string& input, Store* store = nullptr);
+
+// Runs with a NAMES.dat text of the caller's (names paths relative to the
+// scratch folder) and optionally an input.dat.
+RunOutput run_with_names(const std::string& names, const std::string* input, Store* store = nullptr);
+
+}  // namespace korven::testing
