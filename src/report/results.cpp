@@ -4,6 +4,7 @@
 
 namespace korven {
 
+void write_results(Store&) {}
 void write_plot_summary(Store&) {}
 void write_plot_closing(Store&) {}
 

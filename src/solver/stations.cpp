@@ -14,4 +14,7 @@ void clear_stations(Store& store) {
   st.AR[-3] = st.AR[-2] = st.BR[-3] = st.BR[-2] = st.CR[-3] = st.CR[-2] = 0.0;
 }
 
+void EISTA(Store&, bool) {}
+void apply_hinges(Store&) {}
+
 }  // namespace korven
