@@ -4,7 +4,11 @@
 namespace korven {
 struct Store;
 
-// The results blocks of a solved problem, with their plot-data records.
+// The stage heading of the report, written just before the solve starts.
+void write_stage_heading(Store& store);
+// The results blocks of a solved problem: RESULTS with its message (also to
+// the monitoring file) and, when the analysis completed, the station and
+// support tables. Computes the support results first.
 void write_results(Store& store);
 // Plot-data summary of a problem that another problem follows.
 void write_plot_summary(Store& store);
