@@ -1,23 +1,19 @@
 // Results of the last solve, per station, for the report and the plot data.
 #pragma once
 
-#include <array>
-
 #include "engine/station_array.h"
 
 namespace korven {
 
-inline constexpr int kMaxSupportResults = 20;  // tie backs and struts together
-
 struct ResultTables {
-  StationArray<double> DEPTH;   // depth j*h below the top (in / m)
-  StationArray<double> DEFL;    // deflection (in / m)
-  StationArray<double> SLOPE;   // slope (rad), stations -1..NINC+1
-  StationArray<double> XMOM;    // bending moment (in*lb / kN*m)
-  StationArray<double> SHEAR;   // shear (lb / kN)
-  StationArray<double> NETF;    // net force per station (lb / kN)
-  StationArray<double> EIR;     // flexural rigidity used (lb*in^2 / kN*m^2)
-  StationArray<double> SOILR;   // soil reaction (lb/in / kN/m)
+  StationArray<double> DEPTH;  // depth j*h below the top (in / m)
+  StationArray<double> DEFL;   // deflection (in / m)
+  StationArray<double> SLOPE;  // slope (rad), stations -1..NINC+1
+  StationArray<double> XMOM;   // bending moment (in*lb / kN*m)
+  StationArray<double> SHEAR;  // shear (lb / kN)
+  StationArray<double> NETF;   // net force per station (lb / kN)
+  StationArray<double> EIR;    // flexural rigidity used (lb*in^2 / kN*m^2)
+  StationArray<double> SOILR;  // soil reaction (lb/in / kN/m)
   // No-results flag of the run: 1 when the last problem ended with a
   // failure message (deflection exceeded or not closed), 0 once tables are
   // printed; the plot-data results block reads it.
@@ -29,18 +25,10 @@ struct ResultTables {
   int NNOTCLOSED = 0;    // stations 0..NINC not closed within TOLDEF in the last solve
   bool ATLIMIT = false;  // the iteration stopped at the limit KIT
 
-  // Support results of the last solve, one entry per support in the order
-  // of the support table (tie backs first, then struts).
-  std::array<double, kMaxSupportResults> HFORCE{};  // HOR.FORCE/STA.: Q - S*Y at the station (lb / kN)
-  std::array<double, kMaxSupportResults> FSTA{};    // FORCE/STA.: along the support, per station (lb / kN)
-  std::array<double, kMaxSupportResults> FSUP{};    // force in one support (lb / kN)
-  std::array<double, kMaxSupportResults> WREACT{};  // wale HORIZ. REACT. of one support (lb / kN)
-  std::array<double, kMaxSupportResults> WEQDL{};   // wale EQ. DL: uniform load (lb/ft / kN/m)
-  std::array<double, kMaxSupportResults> WMOM{};    // wale MAX. MOMENT (lb*ft / kN*m)
-
   // Plot-data bookkeeping: the results persist after their problem.
-  int NLINES = 0;       // station-line count NINC+1 of the last results computed (0: none yet)
-  bool PLOTTED = true;  // the stored results were already written to the plot-data file (or none exist)
+  int NLINES = 0;  // station-line count NINC+1 of the last results computed (0: none yet)
+  bool PLOTTED =
+      true;  // the stored results were already written to the plot-data file (or none exist)
 };
 
 }  // namespace korven

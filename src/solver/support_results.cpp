@@ -8,9 +8,6 @@
 namespace korven {
 namespace {
 
-// pi as the single-precision value 3.1416 the support springs were built with.
-constexpr double kPiSingle = 3.1415998935699463;
-
 // Station force to the force of one support spaced at `spacing`: spacing is
 // in feet and WREF in inches in the English system.
 double per_support(int iunit, double station_force, double spacing, double wref) {
@@ -19,13 +16,11 @@ double per_support(int iunit, double station_force, double spacing, double wref)
 
 }  // namespace
 
-double support_angle(double angle_deg) { return angle_deg * kPiSingle / 180.0; }
-
-SupportForce support_force(int iunit, double spring, double load, double angle_deg, double y,
+SupportForce support_force(int iunit, double spring, double load, double theta, double y,
                            double spacing, double wref) {
   SupportForce f;
   f.hor = load - spring * y;
-  f.along = f.hor / std::cos(support_angle(angle_deg));
+  f.along = f.hor / std::cos(theta);
   f.per_support = per_support(iunit, f.along, spacing, wref);
   return f;
 }
@@ -43,6 +38,23 @@ RestraintForce restraint_force(double srest, double rrest, double y, double slop
   return {srest * y, rrest * slope};
 }
 
-void SUPRES(Store&) {}
+void SUPRES(Store& store) {
+  const ControlTables& c = store.control;
+  RowTables& rows = store.rows;
+  const int nsup = std::min(rows.NSUP, kMaxSupports);
+  for (int k = 0; k < nsup; ++k) {
+    Support& s = rows.sup[k];
+    const bool stored = s.STA >= kFirstStation && s.STA <= kLastStation;
+    const double y = stored ? store.results.DEFL[s.STA] : 0.0;
+    const SupportForce f = support_force(c.IUNIT, s.SSUP, s.QSUP, s.THETA, y, s.SPACING, c.WREF);
+    s.HFORCE = f.hor;
+    s.FSTA = f.along;
+    s.FSUP = f.per_support;
+    const WaleForce w = wale_force(c.IUNIT, c.KWALE, f.hor, s.SPACING, c.WREF);
+    s.WREACT = w.react;
+    s.WEQDL = w.eqdl;
+    s.WMOM = w.mmax;
+  }
+}
 
 }  // namespace korven

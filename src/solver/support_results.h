@@ -5,17 +5,14 @@
 namespace korven {
 struct Store;
 
-// The angle of a support in radians: pi enters as the single-precision 3.1416.
-double support_angle(double angle_deg);
-
 // Forces of one tie back or strut with spring S and prestress load Q (per
-// station) at a station that deflected by y.
+// station), inclined at theta radians, at a station that deflected by y.
 struct SupportForce {
   double hor;          // HOR.FORCE/STA.: Q - S*y (lb / kN)
   double along;        // FORCE/STA.: hor / cos(angle) (lb / kN)
   double per_support;  // force in one support: along * spacing / WREF (lb / kN)
 };
-SupportForce support_force(int iunit, double spring, double load, double angle_deg, double y,
+SupportForce support_force(int iunit, double spring, double load, double theta, double y,
                            double spacing, double wref);
 
 // The wale of one support carrying the horizontal force hor per station.
@@ -34,8 +31,8 @@ struct RestraintForce {
 };
 RestraintForce restraint_force(double srest, double rrest, double y, double slope);
 
-// Computes the results of every tie back and strut (and their wales) into
-// the result tables from the last deflections.
+// Computes the forces of every tie back and strut and of their wales from
+// the last deflections, into the support table.
 void SUPRES(Store& store);
 
 }  // namespace korven
