@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "engine/store.h"
@@ -209,6 +210,7 @@ struct EndCase {
   std::string message;  // after the iteration count; also the monitoring file's text
   bool tables;          // the station table follows
 };
+void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
 
 class ResultsMessage : public ::testing::TestWithParam<EndCase> {};
 
@@ -279,6 +281,7 @@ struct HeadingCase {
   int nstage, nprob;
   std::string expected;
 };
+void PrintTo(const HeadingCase& c, std::ostream* os) { *os << c.name; }
 
 class StageHeading : public ::testing::TestWithParam<HeadingCase> {};
 
@@ -346,6 +349,7 @@ struct SummaryCase {
   const char* name;
   int nstage, kcont, expected_stage;
 };
+void PrintTo(const SummaryCase& c, std::ostream* os) { *os << c.name; }
 
 class PlotSummary : public ::testing::TestWithParam<SummaryCase> {};
 

@@ -2,6 +2,7 @@
 // solved deflections.
 #include <cmath>
 #include <memory>
+#include <ostream>
 
 #include "engine/store.h"
 #include "gtest/gtest.h"
@@ -18,6 +19,7 @@ struct ForceCase {
   double spacing, wref;
   double per_station_to_support;  // factor from a station force to the force of one support
 };
+void PrintTo(const ForceCase& c, std::ostream* os) { *os << c.name; }
 
 class SupportForces : public ::testing::TestWithParam<ForceCase> {};
 
