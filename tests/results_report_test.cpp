@@ -221,9 +221,9 @@ TEST_P(ResultsMessage, PrintsTheMessageOfTheEndState) {
   ResultTables& r = f.store->results;
   f.store->control.KIT = e.kit;
   r.NITER = e.niter;
-  r.NEXCEED = e.nexceed;
-  r.NNOTCLOSED = e.nnotclosed;
-  r.ATLIMIT = e.atlimit;
+  r.NEXCEEDED = e.nexceed;
+  r.NOTCLOSED = e.nnotclosed;
+  r.END_STATE = e.atlimit ? IterationEnd::Limit : IterationEnd::Closed;
   r.KEXCEED = e.tables ? 1 : 0;  // the flag must be rewritten either way
   write_results(*f.store);
   f.finish();
@@ -375,7 +375,7 @@ INSTANTIATE_TEST_SUITE_P(Continuations, PlotSummary,
 TEST(PlotResults, FailedProblemWritesTheOneLineBlock) {
   ResultsFiles f;
   fill_all(*f.store);
-  f.store->results.NEXCEED = 3;
+  f.store->results.NEXCEEDED = 3;
   write_results(*f.store);
   write_plot_closing(*f.store);
   f.finish();

@@ -238,21 +238,21 @@ void write_results(Store& store) {
   r.NLINES = c.NINC + 1;
   r.PLOTTED = false;
 
-  if (r.ATLIMIT) rep.print_free({"after 7100", c.KIT});
+  if (r.END_STATE == IterationEnd::Limit) rep.print_free({"after 7100", c.KIT});
   rep.print("/,/,A", {"     RESULTS"});
   rep.print("A", {"     -------"});
   rep.print("'     NUMBER OF ITERATIONS : ',I3", {c.KIT == 0 ? 0 : r.NITER});
 
   if (c.KIT != 0) {
-    if (r.NEXCEED > 0) {
+    if (r.NEXCEEDED > 0) {
       to_both(store, "");
       to_both(store,
               "'     ***** MAX ALLOWABLE DEFLECTION EXCEEDED AT ***',I4,'  *** STATIONS *****'",
-              {r.NEXCEED});
+              {r.NEXCEEDED});
       r.KEXCEED = 1;
       return;
     }
-    if (r.NNOTCLOSED > 0) {
+    if (r.NOTCLOSED > 0) {
       to_both(store, "");
       to_both(store, "A", {"     ***** MAXIMUM NUMBER OF ITERATIONS  REACHED *****"});
       to_both(store, "A", {"     ***** SOLUTION NOT CLOSED WITHIN SPECIFIED TOLERANCE *****"});
