@@ -15,15 +15,15 @@ enum class IterationEnd {
 };
 
 struct ResultTables {
-  StationArray<double> DEPTH;  // depth j*h below the top (in / m)
-  StationArray<double> DEFL;   // deflection (in / m)
-  StationArray<double> SLOPE;  // slope (rad), stations -1..NINC+1
-  StationArray<double> XMOM;   // bending moment (in*lb / kN*m)
-  StationArray<double> SHEAR;  // shear (lb / kN)
-  StationArray<double> NETF;   // net force per station (lb / kN)
-  StationArray<double> EIR;    // flexural rigidity used (lb*in^2 / kN*m^2)
-  StationArray<double> SOILR;  // soil reaction (lb/in / kN/m)
-  int KEXCEED = 0;             // 1 once a deflection exceeded DEFMAX in this run
+  StationArray<double> DEPTH;   // depth j*h below the top (in / m)
+  StationArray<double> DEFL;    // deflection (in / m)
+  StationArray<double> SLOPE;   // slope (rad), stations -1..NINC+1
+  StationArray<double> XMOM;    // bending moment (in*lb / kN*m)
+  StationArray<double> SHEAR;   // shear (lb / kN)
+  StationArray<double> NETF;    // net force per station (lb / kN)
+  StationArray<double> EIR;     // flexural rigidity used (lb*in^2 / kN*m^2)
+  StationArray<double> SOILR;   // soil reaction (lb/in / kN/m)
+  int KEXCEED = 0;              // 1 once a deflection exceeded DEFMAX in this run
 
   // End state of the iteration, written by ITERATE; counts over stations 0..NINC.
   IterationEnd END_STATE = IterationEnd::None;  // how the last iteration ended
@@ -33,9 +33,8 @@ struct ResultTables {
   double MAXCHANGE = 0.0;  // largest change of deflection in the last solve (in / m)
 
   // Plot-data bookkeeping: the results persist after their problem.
-  int NLINES = 0;  // station-line count NINC+1 of the last results computed (0: none yet)
-  bool PLOTTED =
-      true;  // the stored results were already written to the plot-data file (or none exist)
+  int NLINES = 0;       // station-line count NINC+1 of the last results computed (0: none yet)
+  bool PLOTTED = true;  // the stored results are already in the plot-data file, or none exist
 };
 
 }  // namespace korven
