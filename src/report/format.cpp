@@ -16,6 +16,8 @@ namespace {
 constexpr int kMaxDigits = 800;
 // Widths and digit counts above this are layout mistakes, not report fields.
 constexpr int kMaxField = 255;
+// Exponents of doubles have at most three digits.
+constexpr int kMaxExponentDigits = 9;
 
 // A non-negative magnitude as decimal digits: 0.D1 D2 ... Dn x 10^exp. Digits
 // past n are zeros; an empty digit string is zero.
@@ -129,7 +131,7 @@ bool exponent_text(int x, int e, char letter, char* buf, int& len) {
   int nd = std::snprintf(digits, sizeof digits, "%d", ax);
   len = 0;
   if (e > 0) {
-    if (nd > e) return false;
+    if (nd > e || e > kMaxExponentDigits) return false;
     buf[len++] = letter;
     buf[len++] = x < 0 ? '-' : '+';
     for (int i = nd; i < e; ++i) buf[len++] = '0';
@@ -302,6 +304,8 @@ class LayoutWriter {
     long count;    // passes left, this one included
   };
   static constexpr int kMaxDepth = 16;
+  static constexpr size_t kMaxPasses = 1 << 20;
+  static constexpr size_t kMaxOutput = 1 << 24;
 
   // Position of the parenthesis that closes the one at open (skipping
   // literals), or npos.
@@ -441,7 +445,7 @@ class LayoutWriter {
         is_digit(body_[pos_ + 1])) {
       ++pos_;
       ds.e = read_field("missing exponent digits");
-      if (ds.e == 0) bad_layout(full_, "zero exponent digits");
+      if (ds.e == 0 || ds.e > kMaxExponentDigits) bad_layout(full_, "bad exponent width");
     }
     return ds;
   }
@@ -528,6 +532,11 @@ class LayoutWriter {
         if (depth_ == 0) bad_layout(full_, "unbalanced parentheses");
         Group& g = groups_[depth_ - 1];
         if (--g.count > 0) {
+          // Report layouts repeat a group about once per value; a layout that
+          // spins far beyond that is a mistake, not a report line.
+          if (++passes_ > kMaxPasses + 64 * values_.size() || out_.size() > kMaxOutput) {
+            bad_layout(full_, "repeats without end");
+          }
           pos_ = g.start;
         } else {
           --depth_;
@@ -568,6 +577,11 @@ class LayoutWriter {
           continue;
         case '(':
           if (depth_ == kMaxDepth) bad_layout(full_, "groups nested too deep");
+          {
+            size_t q = pos_;
+            while (q < body_.size() && (is_blank(body_[q]) || body_[q] == ',')) ++q;
+            if (q < body_.size() && body_[q] == ')') bad_layout(full_, "empty group");
+          }
           groups_[depth_++] = Group{pos_, n};
           continue;
         case 'H':
@@ -604,6 +618,7 @@ class LayoutWriter {
   int scale_ = 0;
   Group groups_[kMaxDepth];
   int depth_ = 0;
+  size_t passes_ = 0;
 };
 
 bool bad_real_field(int w, int d) { return w < 1 || w > kMaxField || d < 0 || d > kMaxField; }
@@ -632,21 +647,24 @@ std::string edit_F(double v, int w, int d, int scale) {
 }
 
 std::string edit_E(double v, int w, int d, int scale, int e, char letter) {
-  if (bad_real_field(w, d) || e < 0 || e > 9) return std::string(w > 0 ? w : 1, '*');
+  if (bad_real_field(w, d) || e < 0 || e > kMaxExponentDigits)
+    return std::string(w > 0 ? w : 1, '*');
   std::string out;
   put_E(out, v, w, d, scale, e, letter, false);
   return out;
 }
 
 std::string edit_ES(double v, int w, int d, int e) {
-  if (bad_real_field(w, d) || e < 0 || e > 9) return std::string(w > 0 ? w : 1, '*');
+  if (bad_real_field(w, d) || e < 0 || e > kMaxExponentDigits)
+    return std::string(w > 0 ? w : 1, '*');
   std::string out;
   put_E(out, v, w, d, 1, e, 'E', true);
   return out;
 }
 
 std::string edit_G(double v, int w, int d, int scale, int e) {
-  if (bad_real_field(w, d) || e < 0 || e > 9) return std::string(w > 0 ? w : 1, '*');
+  if (bad_real_field(w, d) || e < 0 || e > kMaxExponentDigits)
+    return std::string(w > 0 ? w : 1, '*');
   std::string out;
   put_G(out, v, w, d, scale, e);
   return out;
