@@ -17,6 +17,10 @@ std::string title70(std::string title) {
   return title;
 }
 
+// Lines that end in a repeated group 2X,1P,E15.4 repeat it exactly as often
+// as they have values left, so that the blanks of an unused group never
+// reach the line.
+
 // Depth below the top as the report prints it: feet in the English system.
 double report_depth(int iunit, double depth) { return iunit == 1 ? depth / 12.0 : depth; }
 
@@ -67,7 +71,7 @@ void write_node_reactions(Store& store) {
     const int sta = c.STA[i];
     const bool stored = sta >= kFirstStation && sta <= kLastStation;
     rep.print(
-        "1X,I5,2X,I5,2X,1P,E12.3,8(2X,1P,E15.4)",
+        "1X,I5,2X,I5,2X,1P,E12.3,1(2X,1P,E15.4)",
         {i + 1, sta, report_depth(c.IUNIT, sta * c.DX), stored ? store.results.NETF[sta] : 0.0});
   }
 }
@@ -90,7 +94,7 @@ void write_restraints(Store& store) {
     const int to = std::min(row.ITO, kLastStation);
     for (int s = from; s <= to; ++s) {
       const RestraintForce f = restraint_force(row.SREST, row.RREST, r.DEFL[s], r.SLOPE[s]);
-      rep.print("3X,I5,2X,1P,E12.3,3(2X,1P,E15.4)",
+      rep.print("3X,I5,2X,1P,E12.3,2(2X,1P,E15.4)",
                 {s, report_depth(c.IUNIT, s * c.DX), f.force, f.moment});
     }
   }
@@ -121,7 +125,7 @@ void write_support_forces(Store& store, bool struts, int first, int count) {
             {"   -----  -----    --------     --------------   --------------   --------------"});
   for (int k = 0; k < count; ++k) {
     const Support& s = store.rows.sup[first + k];
-    rep.print("1X,I5,2X,I5,2X,1P,E12.3,8(2X,1P,E15.4)",
+    rep.print("1X,I5,2X,I5,2X,1P,E12.3,3(2X,1P,E15.4)",
               {k + 1, s.STA, s.DEPTH, s.HFORCE, s.FSTA, s.FSUP});
   }
 }
@@ -141,8 +145,8 @@ void write_wales(Store& store, int first, int count) {
             {u.UDEP, u.UDEP, u.UFOR3, u.UFOR3, u.UDEP, u.UFOR3, u.UDEP});
   rep.print("A", {"   -----  -----------    --------------   --------------   --------------   "
                   "--------------   --------------"});
-  const char* layout = c.KWALE == 1 ? "1X,I5,4X,'SIMPLY SUP.',4X,1P,E12.3,8(2X,1P,E15.4)"
-                                    : "1X,I5,4X,'CONTINUOUS ',4X,1P,E12.3,8(2X,1P,E15.4)";
+  const char* layout = c.KWALE == 1 ? "1X,I5,4X,'SIMPLY SUP.',4X,1P,E12.3,4(2X,1P,E15.4)"
+                                    : "1X,I5,4X,'CONTINUOUS ',4X,1P,E12.3,4(2X,1P,E15.4)";
   for (int k = 0; k < count; ++k) {
     const Support& s = store.rows.sup[first + k];
     rep.print(layout, {k + 1, s.DEPTH, s.SPACING, s.WREACT, s.WEQDL, s.WMOM});
@@ -180,17 +184,18 @@ void write_plot_supports(Store& store, bool struts, int first, int count) {
   OutFile& plot = store.run.plot;
   plot.print_free({count});
   if (count <= 0) return;
-  const char* layout = "1X,I5,2X,I5,2X,1P,E12.3,8(2X,1P,E15.4)";
   for (int k = 0; k < count; ++k) {
     const Support& s = store.rows.sup[first + k];
-    plot.print(layout, {k + 1, s.STA, s.DEPTH, s.SPACING, s.AREA, s.ANGLE, s.HFORCE, s.FSTA, s.FSUP,
-                        struts ? 0.0 : s.PRESTRESS});
+    plot.print("1X,I5,2X,I5,2X,1P,E12.3,7(2X,1P,E15.4)",
+               {k + 1, s.STA, s.DEPTH, s.SPACING, s.AREA, s.ANGLE, s.HFORCE, s.FSTA, s.FSUP,
+                struts ? 0.0 : s.PRESTRESS});
   }
   plot.print_free({c.NWALE});
   if (c.NWALE <= 0) return;
   for (int k = 0; k < count; ++k) {
     const Support& s = store.rows.sup[first + k];
-    plot.print(layout, {k + 1, c.KWALE, s.WREACT, s.WEQDL, s.WMOM});
+    plot.print("1X,I5,2X,I5,2X,1P,E12.3,2(2X,1P,E15.4)",
+               {k + 1, c.KWALE, s.WREACT, s.WEQDL, s.WMOM});
   }
 }
 
