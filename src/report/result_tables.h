@@ -23,7 +23,7 @@ struct ResultTables {
   StationArray<double> NETF;    // net force per station (lb / kN)
   StationArray<double> EIR;     // flexural rigidity used (lb*in^2 / kN*m^2)
   StationArray<double> SOILR;   // soil reaction (lb/in / kN/m)
-  int KEXCEED = 0;              // 1 once a deflection exceeded DEFMAX in this run
+  int KEXCEED = 0;              // no-results flag: 1 after a failure message, 0 after the tables
 
   // End state of the iteration, written by ITERATE; counts over stations 0..NINC.
   IterationEnd END_STATE = IterationEnd::None;  // how the last iteration ended
