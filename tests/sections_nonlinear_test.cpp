@@ -140,7 +140,7 @@ TEST(NonlinearSections, RoundShaftWithBarsAndHoopConfinement) {
   EXPECT_EQ(store->sections.DSEC[0], 30.0);
   EXPECT_NE(
       out.report.find(lines({"              NONLINEAR SECTIONS       ", "",
-                             "       SECT           DIAM,IN", "         1             30.0000 "})),
+                             "       SECT           DIAM,IN     ", "         1             30.0000 "})),
       std::string::npos)
       << out.report;
 }
