@@ -175,6 +175,17 @@ TEST(EiTables, CountsAboveTheTableSizesAreTooMuchData) {
   }
 }
 
+// A table left by an earlier problem does not show through a section that
+// now has no levels.
+TEST(EiTables, ASectionWithoutLevelsHasNoTable) {
+  auto store = std::make_unique<Store>();
+  ASSERT_FALSE(run_sections(*store, nonlinear(2) + kTwoLevels, 1, 0).ended);
+  EXPECT_EQ(store->sections.MCPTS[0], 3);
+  const auto out = run_sections(*store, nonlinear(2) + "0 0\n", 1, 0);
+  ASSERT_FALSE(out.ended) << out.message;
+  EXPECT_EQ(store->sections.MCPTS[0], 0);
+}
+
 TEST(EiTables, TheLargestTablesFit) {
   std::string input = kElastic + "0 1\n0 0\n0 200\n";
   for (int p = 1; p <= 200; ++p)

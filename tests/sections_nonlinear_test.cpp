@@ -138,10 +138,10 @@ TEST(NonlinearSections, RoundShaftWithBarsAndHoopConfinement) {
                    "      FU/FY               :       1.50000 "}));
   EXPECT_EQ(store->sections.KNONL[0], 1);
   EXPECT_EQ(store->sections.DSEC[0], 30.0);
-  EXPECT_NE(
-      out.report.find(lines({"              NONLINEAR SECTIONS       ", "",
-                             "       SECT           DIAM,IN     ", "         1             30.0000 "})),
-      std::string::npos)
+  EXPECT_NE(out.report.find(
+                lines({"              NONLINEAR SECTIONS       ", "",
+                       "       SECT           DIAM,IN     ", "         1             30.0000 "})),
+            std::string::npos)
       << out.report;
 }
 

@@ -14,12 +14,15 @@ constexpr double kInertiaDivisor = 999999995904.0;
 // The eleven reals of XSTOP2 or XSBOT2 start at field 8.
 constexpr int kSecondRecord = 8;
 
-void read_end_fields(InputFile& in, const char* first, const char* second, ElasticFields& f) {
+// Reads XSTOP1 and XSTOP2 (with KTAPER) or XSBOT1 and XSBOT2 (without).
+void read_end_fields(InputFile& in, const char* first, const char* second, ElasticFields& f,
+                     int* ktaper) {
   std::vector<Field> one;
   for (int k = 0; k < kSecondRecord; ++k) one.emplace_back(f[k]);
   in.read(first, one);
   std::vector<Field> two;
   for (int k = kSecondRecord; k < kElasticFields; ++k) two.emplace_back(f[k]);
+  if (ktaper != nullptr) two.emplace_back(*ktaper);
   in.read(second, two);
 }
 
@@ -161,21 +164,13 @@ void read_elastic_section(Store& store, int i) {
   SectionTables& xs = store.sections;
   ElasticFields& top = xs.TOP[i - 1];
   ElasticFields& bot = xs.BOT[i - 1];
-  {
-    std::vector<Field> one;
-    for (int k = 0; k < kSecondRecord; ++k) one.emplace_back(top[k]);
-    in.read("XSTOP1", one);
-    std::vector<Field> two;
-    for (int k = kSecondRecord; k < kElasticFields; ++k) two.emplace_back(top[k]);
-    two.emplace_back(xs.KTAPER[i - 1]);
-    in.read("XSTOP2", two);
-  }
+  read_end_fields(in, "XSTOP1", "XSTOP2", top, &xs.KTAPER[i - 1]);
   const double divisor = store.control.IUNIT == 2 ? kInertiaDivisor : 1.0;
   xs.ITOP[i - 1] = xs.IBOT[i - 1] = top[kXINER] / divisor;
   xs.ETOP[i - 1] = xs.EBOT[i - 1] = top[kYMOD];
   // A negative KTAPER is a uniform section, here as in the echo.
   if (xs.KTAPER[i - 1] > 0) {
-    read_end_fields(in, "XSBOT1", "XSBOT2", bot);
+    read_end_fields(in, "XSBOT1", "XSBOT2", bot, nullptr);
     xs.IBOT[i - 1] = bot[kXINER] / divisor;
     xs.EBOT[i - 1] = bot[kYMOD];
   } else {
