@@ -15,12 +15,7 @@
 namespace korven {
 namespace {
 
-struct SectionRun {
-  std::string report;
-  bool ended = false;  // the run ended inside the step
-  RunEnd::Kind kind = RunEnd::Kind::Quiet;
-  std::string message;
-};
+using SectionRun = testing::StepRun;
 
 // Runs the cross-section step alone on the given records, English units.
 SectionRun run_sections(Store& store, const std::string& input, int nxsec, int neiset) {
@@ -28,23 +23,7 @@ SectionRun run_sections(Store& store, const std::string& input, int nxsec, int n
   store.control.NXSEC = nxsec;
   store.control.NEISET = neiset;
   store.control.labels = unit_labels(1);
-  store.run.input.open_text(input);
-  char path[] = "/tmp/korven-sections-XXXXXX";
-  const int fd = mkstemp(path);
-  if (fd >= 0) close(fd);
-  store.run.report.open(path);
-  SectionRun out;
-  try {
-    read_sections(store);
-  } catch (const RunEnd& end) {
-    out.ended = true;
-    out.kind = end.kind;
-    out.message = end.message;
-  }
-  store.run.report.close();
-  out.report = testing::read_file(path);
-  unlink(path);
-  return out;
+  return testing::run_step(store, input, read_sections);
 }
 
 std::string lines(const std::vector<std::string>& v) {

@@ -15,35 +15,14 @@
 namespace korven {
 namespace {
 
-struct SectionRun {
-  std::string report;
-  bool ended = false;  // the run ended inside the step
-  RunEnd::Kind kind = RunEnd::Kind::Quiet;
-  std::string message;
-};
+using SectionRun = testing::StepRun;
 
 // Runs the cross-section step alone on the given records.
 SectionRun run_sections(Store& store, const std::string& input, int iunit, int nxsec) {
   store.control.IUNIT = iunit;
   store.control.NXSEC = nxsec;
   store.control.labels = unit_labels(iunit);
-  store.run.input.open_text(input);
-  char path[] = "/tmp/korven-sections-XXXXXX";
-  const int fd = mkstemp(path);
-  if (fd >= 0) close(fd);
-  store.run.report.open(path);
-  SectionRun out;
-  try {
-    read_sections(store);
-  } catch (const RunEnd& end) {
-    out.ended = true;
-    out.kind = end.kind;
-    out.message = end.message;
-  }
-  store.run.report.close();
-  out.report = testing::read_file(path);
-  unlink(path);
-  return out;
+  return testing::run_step(store, input, read_sections);
 }
 
 std::string lines(const std::vector<std::string>& v) {
