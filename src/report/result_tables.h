@@ -9,30 +9,28 @@ namespace korven {
 enum class IterationEnd {
   None,       // no problem solved yet
   Completed,  // KIT 0: one linear solve, results always printed
-  Closed,     // every station closed within TOLDEF after the third iteration or later
-  Exceeded,   // a deflection exceeded DEFMAX; NEXCEEDED stations
+  Closed,     // every station closed within TOLDEF, from the third iteration on
+  Exceeded,   // a deflection exceeded DEFMAX (NEXCEEDED stations)
   Limit,      // KIT iterations done; results printed when NOTCLOSED is 0
 };
 
 struct ResultTables {
-  StationArray<double> DEPTH;  // depth j*h below the top (in / m)
-  StationArray<double> DEFL;   // deflection (in / m)
-  StationArray<double> SLOPE;  // slope (rad), stations -1..NINC+1
-  StationArray<double> XMOM;   // bending moment (in*lb / kN*m)
-  StationArray<double> SHEAR;  // shear (lb / kN)
-  StationArray<double> NETF;   // net force per station (lb / kN)
-  StationArray<double> EIR;    // flexural rigidity used (lb*in^2 / kN*m^2)
-  StationArray<double> SOILR;  // soil reaction (lb/in / kN/m)
-  int KEXCEED = 0;             // 1 once a deflection exceeded DEFMAX in this run
+  StationArray<double> DEPTH;   // depth j*h below the top (in / m)
+  StationArray<double> DEFL;    // deflection (in / m)
+  StationArray<double> SLOPE;   // slope (rad), stations -1..NINC+1
+  StationArray<double> XMOM;    // bending moment (in*lb / kN*m)
+  StationArray<double> SHEAR;   // shear (lb / kN)
+  StationArray<double> NETF;    // net force per station (lb / kN)
+  StationArray<double> EIR;     // flexural rigidity used (lb*in^2 / kN*m^2)
+  StationArray<double> SOILR;   // soil reaction (lb/in / kN/m)
+  int KEXCEED = 0;              // 1 once a deflection exceeded DEFMAX in this run
 
-  // End state of the iteration, written by ITERATE.
+  // End state of the iteration, written by ITERATE; counts over stations 0..NINC.
   IterationEnd END_STATE = IterationEnd::None;  // how the last iteration ended
-  int NITER = 0;  // iteration count to print: 0 when KIT is 0, KIT at the limit
-  int NOTCLOSED =
-      0;  // stations 0..NINC whose deflection changed by more than TOLDEF in the last solve
-  int NEXCEEDED = 0;  // stations 0..NINC whose deflection exceeded DEFMAX after the last solve
-  double MAXCHANGE =
-      0;  // largest change of deflection over stations 0..NINC in the last solve (in / m)
+  int NITER = 0;          // iteration count to print: 0 when KIT is 0, KIT at the limit
+  int NOTCLOSED = 0;      // stations whose deflection changed by more than TOLDEF, last solve
+  int NEXCEEDED = 0;      // stations whose deflection exceeds DEFMAX after the last solve
+  double MAXCHANGE = 0.0; // largest change of deflection in the last solve (in / m)
 };
 
 }  // namespace korven
