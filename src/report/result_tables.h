@@ -27,10 +27,10 @@ struct ResultTables {
 
   // End state of the iteration, written by ITERATE; counts over stations 0..NINC.
   IterationEnd END_STATE = IterationEnd::None;  // how the last iteration ended
-  int NITER = 0;          // iteration count to print: 0 when KIT is 0, KIT at the limit
-  int NOTCLOSED = 0;      // stations whose deflection changed by more than TOLDEF, last solve
-  int NEXCEEDED = 0;      // stations whose deflection exceeds DEFMAX after the last solve
-  double MAXCHANGE = 0.0; // largest change of deflection in the last solve (in / m)
+  int NITER = 0;           // iteration count to print: 0 when KIT is 0, KIT at the limit
+  int NOTCLOSED = 0;       // stations whose deflection changed by more than TOLDEF, last solve
+  int NEXCEEDED = 0;       // stations whose deflection exceeds DEFMAX after the last solve
+  double MAXCHANGE = 0.0;  // largest change of deflection in the last solve (in / m)
 };
 
 }  // namespace korven
