@@ -101,6 +101,34 @@ double max_abs(const A& arr, int a, int b) {
   return m;
 }
 
+// Balance of the forces the last solve applied: loads and supports (QW),
+// linearised springs (SW times the deflection) and the node reactions of the
+// specified points (the net force at the point less what is applied there).
+// Returns the force and the moment about the top, each relative to the sum
+// of the magnitudes that enter it. The moment balance leaves out couples, so
+// it holds for walls without couples, axial loads and slope points.
+struct Balance {
+  double force = 0.0;
+  double moment = 0.0;
+};
+inline Balance balance(const Store& s) {
+  const StationArrays& st = s.stations;
+  const ControlTables& c = s.control;
+  double f = 0.0, fabs_sum = 0.0, m = 0.0, mabs_sum = 0.0;
+  auto add = [&](int j, double force) {
+    f += force;
+    fabs_sum += std::fabs(force);
+    m += j * c.DX * force;
+    mabs_sum += std::fabs(j * c.DX * force);
+  };
+  for (int j = 0; j <= c.NINC; ++j) add(j, st.QW[j] - st.SW[j] * st.Y[j]);
+  for (int i = 0; i < c.NSPEC; ++i) {
+    const int j = c.STA[i];
+    add(j, s.results.NETF[j] - (st.QW[j] - st.SW[j] * st.Y[j]));
+  }
+  return {f / fabs_sum, mabs_sum > 0 ? m / mabs_sum : 0.0};
+}
+
 // A scratch file path for the output files of a test.
 inline std::string scratch_path(const std::string& name) {
   return ::testing::TempDir() + "korven_solver_" + name;
