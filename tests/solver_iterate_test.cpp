@@ -81,11 +81,10 @@ TEST(SolverIterate, EndStatesByIterationLimit) {
     const testing::Balance b = testing::balance(*s);
     EXPECT_NEAR(b.force, 0.0, 1e-10);
     EXPECT_NEAR(b.moment, 0.0, 1e-10);
-    if (format("A", {"x"}) == "\n") continue;  // no formatter in this build
     std::string expected = kMonitorHeading;
     if (c.kit == 0) expected += "\n" + std::string(20, ' ') + "\n";
     EXPECT_EQ(mon.substr(0, expected.size()), expected);
-    EXPECT_EQ(mon.size() - expected.size(), c.lines * 83u) << mon;
+    EXPECT_EQ(mon.size() - expected.size(), c.lines * 84u) << mon;
   }
 }
 
@@ -96,9 +95,7 @@ TEST(SolverIterate, MonitoringLineShowsStationsOneToFour) {
   const std::string line =
       format("3X,I4,6X,I4,6X,1P,5E12.3",
              {1, s->results.NOTCLOSED, max_abs(y, 0, 12), y[1], y[2], y[3], y[4]});
-  if (format("A", {"x"}) != "\n") {
-    EXPECT_EQ(mon, kMonitorHeading + line);
-  }
+  EXPECT_EQ(mon, kMonitorHeading + line);
   EXPECT_EQ(s->results.MAXCHANGE, max_abs(y, 0, 12));
   EXPECT_EQ(s->results.NOTCLOSED, 13);
 }
@@ -113,9 +110,7 @@ TEST(SolverIterate, MonitoringLineOfAShortWallShowsZeroBelowTheTip) {
   EXPECT_NE(y[3], 0.0);  // the fictitious station below the tip moves
   const std::string line = format("3X,I4,6X,I4,6X,1P,5E12.3",
                                   {1, s->results.NOTCLOSED, max_abs(y, 0, 2), y[1], 0.0, 0.0, 0.0});
-  if (format("A", {"x"}) != "\n") {
-    EXPECT_EQ(mon, kMonitorHeading + line);
-  }
+  EXPECT_EQ(mon, kMonitorHeading + line);
 }
 
 TEST(SolverIterate, ExceededDeflectionEndsAfterItsMonitoringLine) {
@@ -128,9 +123,7 @@ TEST(SolverIterate, ExceededDeflectionEndsAfterItsMonitoringLine) {
   for (int j = 0; j <= 12; ++j) beyond += std::fabs(s->stations.Y[j]) > 1e-4;
   EXPECT_GT(beyond, 0);
   EXPECT_EQ(s->results.NEXCEEDED, beyond);
-  if (format("A", {"x"}) != "\n") {
-    EXPECT_EQ(mon.size(), std::string(kMonitorHeading).size() + 83);
-  }
+  EXPECT_EQ(mon.size(), std::string(kMonitorHeading).size() + 84);
 }
 
 TEST(SolverIterate, StageHeadingOfTheProblem) {
@@ -153,9 +146,7 @@ TEST(SolverIterate, StageHeadingOfTheProblem) {
     s->run.first_title = first;
     std::string report;
     iterate(*s, "stage", &report);
-    if (format("A", {"x"}) != "\n") {
-      EXPECT_EQ(report, c.expected);
-    }
+    EXPECT_EQ(report, c.expected);
   }
 }
 

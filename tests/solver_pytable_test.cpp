@@ -14,8 +14,6 @@ namespace {
 
 using testing::make_wall;
 
-bool have_formatter() { return format("A", {"x"}) == "x\n"; }
-
 // English wall of 20 increments of 12 in, ZWIDTH 120 in.
 std::unique_ptr<Store> english_wall(int kpygen, int nupy) {
   auto s = make_wall(20, 12.0, 1e9);
@@ -72,7 +70,6 @@ TEST(SolverPyTable, UserCurvesIntoTheTable) {
   EXPECT_DOUBLE_EQ(py.YP[1][2], 2.0);
   EXPECT_DOUBLE_EQ(py.PP[1][2], -80.0 * 2.0 * 12.0);
   EXPECT_DOUBLE_EQ(py.PP[0][1], -100.0 * 12.0);
-  if (!have_formatter()) return;
   EXPECT_EQ(out.plot, free_line({1, 3}) + free_line({5, 2}) + free_line({0.0, 0.0}) +
                           free_line({1.0, -100.0}) + free_line({12, 3}) + free_line({0.0, 0.0}) +
                           free_line({0.5, -100.0}) + free_line({2.0, -160.0}) + free_line({20, 2}) +
@@ -94,10 +91,10 @@ TEST(SolverPyTable, UserCurvesIntoTheTable) {
   EXPECT_NE(out.report.find(curve1), std::string::npos) << out.report;
   // The continued range reads FROM on its first line and TO on the next.
   EXPECT_NE(
-      out.report.find(heading + "       12      1          2.000E+00     5.000E-01           3\n"),
+      out.report.find(heading + "       12      1          2.000E+00     5.000E-01            3\n"),
       std::string::npos);
   EXPECT_NE(
-      out.report.find(heading + "           20  1          1.000E+00     1.000E+00           2\n"),
+      out.report.find(heading + "           20  1          1.000E+00     1.000E+00            2\n"),
       std::string::npos);
 }
 
@@ -159,7 +156,7 @@ TEST(SolverPyTable, ProblemsThatReadNoCurvesKeepTheEarlierOnes) {
     const Output out = py_step(*s, kThreeCurves, "again");
     EXPECT_EQ(out.report, "");
     EXPECT_EQ(out.plot.empty(), !c.plot_line);
-    if (c.plot_line && have_formatter()) {
+    if (c.plot_line) {
       EXPECT_EQ(out.plot, free_line({1, 0}));
     }
     EXPECT_EQ(s->py.NCURVE, 3);
