@@ -131,7 +131,6 @@ void ITERATE(Store& store) {
   const int ninc = c.NINC;
   const int kit = c.KIT;
 
-  check_specified_points(store);
   EISTA(store, false);
   for (int j = kFirstStation; j <= ninc + 3; ++j) st.Y[j] = 0.0;
   write_stage_heading(store);
