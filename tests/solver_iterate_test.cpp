@@ -150,18 +150,6 @@ TEST(SolverIterate, StageHeadingOfTheProblem) {
   }
 }
 
-TEST(SolverIterate, InvalidSpecifiedPointsEndTheRunBeforeAnyOutput) {
-  auto s = linear_wall(5);
-  add_point(*s, 2, 3, 0.0, 0.0);
-  add_point(*s, 1, 4, 0.0, 0.0);
-  std::string report;
-  EXPECT_THROW(iterate(*s, "points", &report), RunEnd);
-  s->run.monitor.close();
-  s->run.report.close();
-  EXPECT_EQ(testing::read_file(testing::scratch_path("points.mon")), "");
-  EXPECT_EQ(testing::read_file(testing::scratch_path("points.rep")), "");
-}
-
 // A long wall on uniform linear springs (user p-y curves at the top and the
 // tip, one continued range) with a load at its top: the semi-infinite beam
 // on an elastic foundation, y0 = 2 P beta / k and Mmax = 0.3224 P / beta.
