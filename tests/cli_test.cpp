@@ -1,0 +1,76 @@
+// The korven program: usage, run, output folder and exit codes.
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "gtest/gtest.h"
+#include "run_case.h"
+
+namespace {
+
+struct Result {
+  int code = -1;     // exit code
+  std::string out;   // standard output and standard error together
+};
+
+Result korven(const std::string& args) {
+  Result r;
+  const std::string cmd = std::string(KORVEN_CLI_PATH) + " " + args + " 2>&1";
+  FILE* p = popen(cmd.c_str(), "r");
+  if (p == nullptr) return r;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+  const int status = pclose(p);
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+std::string scratch() {
+  char dir[] = "/tmp/korven-cli-XXXXXX";
+  return mkdtemp(dir) ? dir : "/tmp";
+}
+
+using korven::testing::read_file;
+using korven::testing::write_file;
+
+TEST(Cli, HelpVersionAndUsageErrors) {
+  EXPECT_EQ(korven("--help").code, 0);
+  EXPECT_NE(korven("--help").out.find("korven run INPUT [--out DIR]"), std::string::npos);
+  const Result v = korven("--version");
+  EXPECT_EQ(v.code, 0);
+  EXPECT_EQ(v.out.rfind("korven ", 0), 0u);
+  EXPECT_EQ(korven("").code, 2);
+  EXPECT_EQ(korven("frobnicate").code, 2);
+  EXPECT_EQ(korven("run").code, 2);
+  EXPECT_EQ(korven("run a.dat --out").code, 2);
+}
+
+TEST(Cli, RunWritesFilesBesideTheInputAndReportsTheEnding) {
+  const std::string dir = scratch();
+  write_file(dir + "/wall.dat",
+             "CLI WALL\n1 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n20 12 1 0.001 0 12 240 -1 0 0 0\n");
+  Result r = korven(dir + "/wall.dat");
+  EXPECT_EQ(r.code, 2);  // no command
+  r = korven("run " + dir + "/wall.dat");
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_NE(r.out.find("problem 1: CLI WALL"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(dir + "/wall/wall.out"), std::string::npos) << r.out;
+  EXPECT_NE(read_file(dir + "/wall/wall.out").find("END OF ANALYSIS"), std::string::npos);
+  EXPECT_NE(read_file(dir + "/wall/NAMES.dat").find(dir + "/wall.dat\n"), std::string::npos);
+
+  // Bad input: non-zero exit and a one-line reason on standard error.
+  write_file(dir + "/bad.dat", "BAD\n1 0 0 zero\n");
+  r = korven("run " + dir + "/bad.dat --out " + dir + "/elsewhere");
+  EXPECT_EQ(r.code, 1) << r.out;
+  EXPECT_NE(r.out.find("korven: ended on unreadable input"), std::string::npos) << r.out;
+  EXPECT_FALSE(read_file(dir + "/elsewhere/bad.out").empty());
+
+  r = korven("run " + dir + "/missing.dat");
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.out.find("cannot read the input data file"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,218 @@
+// The run driver, the report header and the control records, on problems
+// that end before their cross sections.
+#include <string>
+
+#include "engine/entry.h"
+#include "gtest/gtest.h"
+#include "korven.h"
+#include "report/header.h"
+#include "run_case.h"
+
+namespace korven {
+namespace {
+
+using testing::run_case;
+using testing::run_with_names;
+
+const std::string kEnd = "\n\n     END OF ANALYSIS                             \n";
+
+// TITLE, CONTROL with the given counts, and a WALL record.
+std::string problem(const std::string& control, const std::string& wall) {
+  return "RETAINING WALL TEST\n" + control + "\n" + wall + "\n";
+}
+
+bool ends_with(const std::string& s, const std::string& tail) {
+  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+TEST(Header, WholeHeaderAndEchoOfAProblemEndedByNegativeKit) {
+  const auto out = run_case(problem("1 0 0 0 0 0 0 0 0 0 0 0 0 0 0", "20 12 1.5 0.001 0 12 240 -1 0 0 0"));
+  const std::string expected =
+      "     =========================================================================\n"
+      "\n"
+      "                      KORVEN for Windows, Version 1.0         \n"
+      "\n"
+      "                       A Program for the Analysis of \n"
+      "                       Flexible Retaining Walls \n"
+      "\n"
+      "     =========================================================================\n"
+      "\n"
+      "\n"
+      "     Path to file locations      : \n"
+      "     Name of input data file     : input.dat\n"
+      "     Name of output file         : report.out\n"
+      "     Name of plot output file    : plot.out\n"
+      "\n"
+      "     -------------------------------------------------------------------------\n"
+      "                          Time and Date of Analysis\n"
+      "     -------------------------------------------------------------------------\n"
+      "\n"
+      "               Date:  November 14, 2023     Time:  22:13:20\n"
+      "\n"
+      "\n"
+      "      RETAINING WALL TEST                                                   \n"
+      "\n"
+      "\n"
+      "      **************************************************\n"
+      "      *        PROGRAM CONTROL PARAMETERS              *\n"
+      "      **************************************************\n"
+      "\n"
+      "      NO OF POINTS FOR SPECIFIED DEFLECTIONS AND SLOPES  =  0\n"
+      "      NO OF WALL SECTIONS                                =  0\n"
+      "      NO OF CROSS SECTIONS                               =  0\n"
+      "      GENERATE EARTH PRESSURE INTERNALLY                 =  0\n"
+      "      GENERATE SOIL RESISTANCE (P-Y) CURVES INTERNALLY   =  0\n"
+      "      NO OF P-Y MODIFICATION FACTORS FOR GEN. P-Y CURVES =  0\n"
+      "      NO OF USER-SPECIFIED SOIL RESISTANCE (P-Y) CURVES  =  0\n"
+      "      NO OF TIE BACKS                                    =  0\n"
+      "      NO OF STRUTS/RAKERS                                =  0\n"
+      "\n"
+      "\n"
+      "      HEIGHT OF WALL                                     =     20.000 FT\n"
+      "      NUMBER OF INCREMENTS                               =         20\n"
+      "      INCREMENT LENGTH                                   =     12.000 IN\n" +
+      kEnd;
+  EXPECT_EQ(out.report, expected);
+  EXPECT_EQ(out.monitor,
+            "\n\n      RETAINING WALL TEST                                                   \n" + kEnd);
+  EXPECT_EQ(out.status, KORVEN_COMPLETED);
+}
+
+TEST(Header, SplitsPathsByThisPlatformsRules) {
+  struct Case {
+    std::string path, folder, name, ext;
+  } cases[] = {
+      {"/home/eng/walls/stage.dat", "/home/eng/walls/", "stage", ".dat"},
+      {"stage.dat", "", "stage", ".dat"},
+      {"walls/stage", "walls/", "stage", ""},
+      {"/a.b/stage.input", "/a.b/", "stage", ".inpu"},
+      {"/tmp/.hidden", "/tmp/", ".hidden", ""},
+      {"", "", "", ""},
+  };
+  for (const Case& c : cases) {
+    const PathParts p = split_path(c.path);
+    EXPECT_EQ(p.drive, "") << c.path;
+    EXPECT_EQ(p.folder, c.folder) << c.path;
+    EXPECT_EQ(p.name, c.name) << c.path;
+    EXPECT_EQ(p.extension, c.ext) << c.path;
+  }
+}
+
+TEST(Control, EchoesSiWallIterationLimitsAndHingeLines) {
+  const auto out = run_case(problem("2 0 0 0 0 0 0 0 0 0 0 1 0 0 2", "10 0.5 0.05 1.0D-4 0 1 5 25 0 0 0") +
+                            "-1\n");
+  EXPECT_NE(out.report.find("      CONSIDER ZERO MOMENT (AASHTO HINGE MODEL) IN WALL\n"
+                            "      AT TIE BACK LOCATIONS EXCEPT TOP ONE\n\n\n"),
+            std::string::npos);
+  EXPECT_NE(out.report.find("      HEIGHT OF WALL                                     =      5.000  M\n"
+                            "      NUMBER OF INCREMENTS                               =         10\n"
+                            "      INCREMENT LENGTH                                   =      0.500  M\n"
+                            "      MAXIMUM ALLOWABLE DEFLECTION                       =      0.050  M\n"
+                            "      DEFLECTION CLOSURE TOLERANCE                       =  1.000E-04  M\n"
+                            "      MAXIMUM NUMBER OF ITERATIONS                       =         25\n"),
+            std::string::npos)
+      << out.report;
+}
+
+TEST(Control, SpecifiedPointsEchoAndLimits) {
+  // NSPEC negative ends the run after the WALL echo, without a message.
+  auto out = run_case(problem("1 -1 0 0 0 0 0 0 0 0 0 0 0 0 0", "10 12 1 0.001 0 12 120 0 0 0 0"));
+  EXPECT_TRUE(ends_with(out.report, "INCREMENT LENGTH                                   =     12.000 IN\n" + kEnd));
+
+  // Twenty points are accepted; equal stations are in order; CASE 7 reads as 3.
+  std::string points;
+  for (int i = 0; i < 19; ++i) points += "1 " + std::to_string(i / 2) + " 0.0 0.0\n";
+  points += "7 12 0.25 -0.001\n-1\n";
+  out = run_case(problem("1 20 0 0 0 0 0 0 0 0 0 0 0 0 0", "20 12 1 0.001 0 12 240 0 0 0 0") + points);
+  EXPECT_NE(out.report.find("      *        SPECIFIED DEFLECTIONS AND SLOPES        *\n"
+                            "      **************************************************\n"
+                            "\n"
+                            "          STA      CASE       DEFLECTION        SLOPE\n"
+                            "                                 FT              RAD\n"
+                            "            0        1         0.000E+00         NONE\n"),
+            std::string::npos)
+      << out.report;
+  EXPECT_NE(out.report.find("           12        7          0.250E+00     -0.100E-02\n"), std::string::npos);
+
+  // Twenty-one stop the run before any point is read.
+  out = run_case(problem("1 21 0 0 0 0 0 0 0 0 0 0 0 0 0", "20 12 1 0.001 0 12 240 0 0 0 0"));
+  EXPECT_EQ(out.status, KORVEN_ERROR_STOP);
+  EXPECT_TRUE(ends_with(out.report, "RAD\n\n\n     TOO MUCH DATA FOR AVAILABLE STORAGE\n\n\n" + kEnd))
+      << out.report;
+
+  // A decreasing station stops the run.
+  out = run_case(problem("1 2 0 0 0 0 0 0 0 0 0 0 0 0 0", "20 12 1 0.001 0 12 240 0 0 0 0") +
+                 "2 5 0 0.01\n1 4 0.0 0\n");
+  EXPECT_EQ(out.status, KORVEN_ERROR_STOP);
+  EXPECT_TRUE(ends_with(out.report, "NONE         0.100E-01\n\n\n     ERROR STOP -- STATIONS NOT IN ORDER" + kEnd))
+      << out.report;
+
+  // A slope point at the tip has no station below it.
+  out = run_case(problem("1 1 0 0 0 0 0 0 0 0 0 0 0 0 0", "20 12 1 0.001 0 12 240 0 0 0 0") + "2 21 0 0.01\n");
+  EXPECT_EQ(out.status, KORVEN_INPUT_ERROR);
+  EXPECT_NE(out.message.find("SPECDEF 1"), std::string::npos) << out.message;
+}
+
+TEST(Control, RejectsUnusableWallAndUnitValues) {
+  struct Case {
+    std::string control, wall;
+    int status;
+    std::string text;  // in the report
+  } cases[] = {
+      {"3 0 0 0 0 0 0 0 0 0 0 0 0 0 0", "20 12 1 0.001 0 12 240 0 0 0 0", KORVEN_INPUT_ERROR, "IUNIT"},
+      {"1 0 0 0 0 0 0 0 0 0 0 0 0 0 0", "410 12 1 0.001 0 12 240 0 0 0 0", KORVEN_ERROR_STOP,
+       "     TOO MUCH DATA FOR AVAILABLE STORAGE\n"},
+      {"1 0 0 0 0 0 0 0 0 0 0 0 0 0 0", "0 12 1 0.001 0 12 240 0 0 0 0", KORVEN_INPUT_ERROR, "NINC"},
+      {"1 0 0 0 0 0 0 0 0 0 0 0 0 0 0", "10 0 1 0.001 0 12 240 0 0 0 0", KORVEN_INPUT_ERROR, "DX"},
+  };
+  for (const Case& c : cases) {
+    const auto out = run_case(problem(c.control, c.wall));
+    EXPECT_EQ(out.status, c.status) << c.control << " / " << c.wall;
+    EXPECT_NE(out.report.find(c.text), std::string::npos) << out.report;
+    EXPECT_TRUE(ends_with(out.report, kEnd)) << out.report;
+  }
+}
+
+TEST(Driver, MalformedInputEndsInAnOrderlyStop) {
+  struct Case {
+    std::string input;
+    std::string message;  // part of the closing message
+  } cases[] = {
+      {"", "TITLE"},
+      {"TITLE ONLY\n", "CONTROL"},
+      {"T\n1 0 0 0 0 0 0\n", "CONTROL"},
+      {"T\n1 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n20 twelve 1 0.001 0 12 240 0 0 0 0\n", "twelve"},
+      {"T\n1 0 0 0 0 0 0 0 0 0 0 0 0 0 99999999999\n", "CONTROL"},
+      {std::string("\x00\xff\x01garbage\n\x7f\x80,,,*/\n", 18), ""},
+  };
+  for (const Case& c : cases) {
+    const auto out = run_case(c.input);
+    EXPECT_EQ(out.status, KORVEN_INPUT_ERROR) << c.input;
+    EXPECT_NE(out.message.find(c.message), std::string::npos) << out.message;
+    EXPECT_TRUE(ends_with(out.report, kEnd)) << out.report;
+    EXPECT_NE(out.err.find(out.message), std::string::npos) << out.err;
+  }
+}
+
+TEST(Driver, RunFilesMissingOrShort) {
+  // No NAMES.dat: nothing can be opened; the reason goes to standard error.
+  auto out = run_with_names("", nullptr);
+  EXPECT_EQ(out.status, KORVEN_INPUT_ERROR);
+
+  // NAMES.dat with eight lines: the two-line message, and the run goes on.
+  const std::string input = problem("1 0 0 0 0 0 0 0 0 0 0 0 0 0 0", "20 12 1 0.001 0 12 240 -1 0 0 0");
+  out = run_with_names("v\n\n\n0\ninput.dat\nreport.out\nplot.out\nmonitor.out\n", &input);
+  EXPECT_EQ(out.err,
+            " PLEASE CREATE AN INPUT DATA FILE AND SAVE IT\n BEFORE COMPUTATION.  TRY IT AGAIN!\n");
+  EXPECT_EQ(out.status, KORVEN_COMPLETED);
+  EXPECT_TRUE(ends_with(out.report, kEnd));
+
+  // A missing input data file is reported and not created.
+  out = run_with_names("v\n\n\n0\nnone.dat\nreport.out\nplot.out\nmonitor.out\np\ne\n", nullptr);
+  EXPECT_EQ(out.status, KORVEN_INPUT_ERROR);
+  EXPECT_NE(out.report.find("none.dat"), std::string::npos);
+  EXPECT_TRUE(testing::read_file(out.dir + "/none.dat").empty());
+}
+
+}  // namespace
+}  // namespace korven
