@@ -1,5 +1,5 @@
-// Tie backs and struts as springs and loads on their station, and their
-// forces after the solve, in both unit systems.
+// Tie backs and struts as springs and loads on their station, in both unit
+// systems.
 #include <cmath>
 #include <memory>
 
@@ -68,69 +68,6 @@ TEST(SupportSpring, AngleUsesSinglePrecisionPi) {
   support_spring(*st, s);
   EXPECT_DOUBLE_EQ(s.SSUP, std::cos(60 * 3.1415998935699463 / 180.0));
   EXPECT_GT(std::fabs(s.SSUP - 0.5), 1e-7);  // not the cosine of exactly 60 degrees
-}
-
-struct ResultCase {
-  const char* name;
-  int iunit;
-  int kwale;
-  double y;     // deflection at the support's station
-  double fsup;  // expected force of one support
-  double wmom;  // expected wale moment
-};
-
-class SupportResults : public ::testing::TestWithParam<ResultCase> {};
-
-// One horizontal tie back at station 4: SSUP 1000, QSUP -500, spacing 2
-// (ft or m), WREF 1 (in or m).
-TEST_P(SupportResults, ForcesFromTheDeflection) {
-  const ResultCase& c = GetParam();
-  auto st = std::make_unique<Store>();
-  st->control.IUNIT = c.iunit;
-  st->control.WREF = 1.0;
-  st->control.KWALE = c.kwale;
-  st->rows.NSUP = 1;
-  Support& s = st->rows.sup[0];
-  s.STA = 4;
-  s.SSUP = 1000;
-  s.QSUP = -500;
-  s.SPACING = 2;
-  s.THETA = 0;
-  st->stations.Y[4] = c.y;
-  support_results(*st);
-  const double h = -500 - 1000 * c.y;
-  EXPECT_DOUBLE_EQ(s.HFORCE, h);
-  EXPECT_DOUBLE_EQ(s.FSTA, h);
-  EXPECT_DOUBLE_EQ(s.FSUP, c.fsup);
-  EXPECT_DOUBLE_EQ(s.WREACT, std::fabs(c.fsup));
-  EXPECT_DOUBLE_EQ(s.WEQDL, std::fabs(c.fsup) / 2);
-  EXPECT_DOUBLE_EQ(s.WMOM, c.wmom);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SupportResults,
-    ::testing::Values(
-        // A station that does not move: the horizontal force is the prestress load.
-        ResultCase{"si_fixed_station", 2, 0, 0.0, -1000, 500 * 4 / 10.0},
-        ResultCase{"si_simply_supported", 2, 1, 0.5, -2000, 1000 * 4 / 8.0},
-        ResultCase{"english", 1, 0, 0.5, -24000, 12000 * 4 / 10.0}),
-    [](const ::testing::TestParamInfo<ResultCase>& info) { return std::string(info.param.name); });
-
-TEST(SupportResults, InclinedSupportForceAlongItsAxis) {
-  auto st = std::make_unique<Store>();
-  st->control.IUNIT = 2;
-  st->control.WREF = 2.0;
-  st->rows.NSUP = 1;
-  Support& s = st->rows.sup[0];
-  s = record(3, 0.001, 2e8, 10, 20, 2.0, 300);
-  s.STA = 6;
-  support_spring(*st, s);
-  st->stations.Y[6] = 0.0;
-  support_results(*st);
-  // Spacing equal to WREF: the force per support is the force per station,
-  // and an unmoved station gives back the prestress.
-  EXPECT_DOUBLE_EQ(s.FSUP, s.FSTA);
-  EXPECT_NEAR(s.FSTA, -300.0, 1e-9);
 }
 
 }  // namespace

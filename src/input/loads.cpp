@@ -28,7 +28,9 @@ void banner(OutFile& f, const char* empties, const std::string& title) {
   f.print("");
 }
 
-std::string named(const char* record, int k) { return std::string(record) + " " + std::to_string(k); }
+std::string named(const char* record, int k) {
+  return "record " + std::string(record) + " " + std::to_string(k);
+}
 
 // Station of a depth of the wall-section and support records (feet in the
 // English system), rounded half away from zero.

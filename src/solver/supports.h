@@ -1,5 +1,4 @@
-// Tie backs and struts as station springs and loads, and their forces after
-// the last solve.
+// Tie backs and struts as station springs and loads.
 #pragma once
 
 namespace korven {
@@ -14,10 +13,5 @@ inline constexpr double kPiSingle = static_cast<double>(3.1416f);
 // the free length carries cos(theta) once; the prestress pulls the wall
 // toward the retained side.
 void support_spring(const Store& store, Support& sup);
-
-// Forces of every support from the deflections Y of the last solve: the
-// horizontal force per station, the force along the support per station and
-// per support, and the wale values.
-void support_results(Store& store);
 
 }  // namespace korven
