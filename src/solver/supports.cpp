@@ -18,6 +18,7 @@ void support_spring(const Store& store, Support& sup) {
     sup.SSUP = sup.AREA * sup.EMOD * cs / ((sup.SPACING / wref) * sup.ULEN);
     sup.QSUP = -sup.PRESTRESS * (wref / sup.SPACING) * cs;
   }
+  if (sup.PRESTRESS == 0.0) sup.QSUP = 0.0;  // a strut: no load, and no negative zero
 }
 
 }  // namespace korven
