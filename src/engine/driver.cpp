@@ -33,11 +33,11 @@ void read_names(RunState& run) {
   InputFile names;
   if (!names.open("NAMES.dat")) input_error("cannot open NAMES.dat in the current folder");
   std::string unused;
-  run.version = names.read_text("NAMES.dat line 1 (version)", 12);
-  unused = names.read_text("NAMES.dat line 2", 256);
-  unused = names.read_text("NAMES.dat line 3", 256);
+  run.version = names.read_text("NAMES.dat", 12);
+  unused = names.read_text("NAMES.dat", 256);
+  unused = names.read_text("NAMES.dat", 256);
   int line4 = 0;
-  names.read("NAMES.dat line 4", {Field(line4)});
+  names.read("NAMES.dat", {Field(line4)});
   std::string* paths[] = {&run.input_path, &run.report_path,  &run.plot_path,
                           &run.monitor_path, &run.py_path, &run.ep_path};
   for (std::string* path : paths) {

@@ -2,8 +2,13 @@
 // A record starts on a new line, takes as many lines as its fields need and
 // skips the rest of its last line. Values are separated by blanks or commas;
 // a slash ends the record; empty values and "r*" leave fields unchanged;
-// "r*v" repeats v. Errors end the run with a message that names the record,
-// the line number and the offending text.
+// "r*v" repeats v (copies beyond the record's fields are ignored, and each
+// copy is converted to its own field's type). Tabs count as blanks. A quoted
+// text may go on over line ends, which are not part of it. A real takes an
+// exponent letter E, e, D or d, or a signed exponent alone ("1.0+3"); "nan"
+// and "inf" are refused, and values too small for a double read as zero.
+// Errors end the run with a message that names the record, the line number
+// and the offending text.
 #pragma once
 
 #include <initializer_list>
