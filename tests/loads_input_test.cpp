@@ -72,8 +72,9 @@ std::vector<std::string> after(const std::string& text, const std::string& marke
   const auto all = lines_of(text);
   for (size_t i = 0; i < all.size(); ++i) {
     if (all[i].find(marker) != std::string::npos) {
-      return std::vector<std::string>(all.begin() + static_cast<long>(i) + 1,
-                                      all.begin() + static_cast<long>(std::min(all.size(), i + 1 + n)));
+      return std::vector<std::string>(
+          all.begin() + static_cast<long>(i) + 1,
+          all.begin() + static_cast<long>(std::min(all.size(), i + 1 + n)));
     }
   }
   return {};
@@ -136,12 +137,14 @@ TEST(LoadsInput, SupportBlocksAndWaleLines) {
   const auto out = testing::run_case(echo_problem().text());
   const auto tie = after(out.report, "      *                  TIE BACK DATA                 *", 8);
   ASSERT_EQ(tie.size(), 8u);
-  EXPECT_EQ(tie[2], "         DEPTH      AREA    ELASTIC   UNBONDED   HORIZ.    ANCHOR  PRESTRESS.");
+  EXPECT_EQ(tie[2],
+            "         DEPTH      AREA    ELASTIC   UNBONDED   HORIZ.    ANCHOR  PRESTRESS.");
   EXPECT_EQ(tie[3], "                            MODULUS    LENGTH    ANGLE    SPACING    FORCE");
   EXPECT_EQ(tie[5], "       5.000E+00 1.500E+00 2.900E+07 2.000E+01 3.000E+01 8.000E+00 1.000E+05");
   EXPECT_EQ(tie[6], "");
   EXPECT_EQ(tie[7], "      * CONSIDER WALES AS SIMPLY SUPPORTED");
-  const auto strut = after(out.report, "      *               STRUT/RAKER DATA                 *", 8);
+  const auto strut =
+      after(out.report, "      *               STRUT/RAKER DATA                 *", 8);
   ASSERT_EQ(strut.size(), 8u);
   EXPECT_EQ(strut[2], "         DEPTH      AREA    ELASTIC   UNBONDED   HORIZ.    ANCHOR  ");
   EXPECT_EQ(strut[5], "       3.000E+00 1.000E+01 2.900E+07 3.000E+01 0.000E+00 6.000E+00");
@@ -386,8 +389,7 @@ INSTANTIATE_TEST_SUITE_P(
                 KORVEN_ERROR_STOP, kTooMuchData},
         EndCase{"pressure_points_2001", [](Problem& p) { p.pressure = "2001\n"; },
                 KORVEN_ERROR_STOP, kTooMuchData},
-        EndCase{"pymod_rows_51", [](Problem& p) { p.npymf = 51; }, KORVEN_ERROR_STOP,
-                kTooMuchData},
+        EndCase{"pymod_rows_51", [](Problem& p) { p.npymf = 51; }, KORVEN_ERROR_STOP, kTooMuchData},
         EndCase{"wale_records_21",
                 [](Problem& p) {
                   p.nwale = 1;
@@ -416,9 +418,8 @@ INSTANTIATE_TEST_SUITE_P(
                 KORVEN_INPUT_ERROR, "record STRUT 1: the spacing"},
         EndCase{"load_row_past_storage", [](Problem& p) { p.loads = "1\n1 2 14 1 0 0\n"; },
                 KORVEN_INPUT_ERROR, "record LOADROW 1: station 14"},
-        EndCase{"restraint_above_storage",
-                [](Problem& p) { p.supports = "1\n-4 2 1 10 0\n"; }, KORVEN_INPUT_ERROR,
-                "record RESTRAINT 1: station -4"},
+        EndCase{"restraint_above_storage", [](Problem& p) { p.supports = "1\n-4 2 1 10 0\n"; },
+                KORVEN_INPUT_ERROR, "record RESTRAINT 1: station -4"},
         EndCase{"load_row_backwards", [](Problem& p) { p.loads = "1\n1 5 2 1 0 0\n"; },
                 KORVEN_ERROR_STOP, kStationsNotInOrder},
         EndCase{"wall_section_backwards", [](Problem& p) { p.wallsec = "10 0 1\n"; },

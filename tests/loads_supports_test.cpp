@@ -14,7 +14,7 @@ struct SpringCase {
   const char* name;
   int iunit;
   double wref;
-  Support sup;  // record fields
+  Support sup;        // record fields
   double s_over_cos;  // expected stiffness / cos(theta)
   double q_over_cos;  // expected prestress load / cos(theta)
 };

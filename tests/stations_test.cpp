@@ -1,6 +1,8 @@
 // The station model: spreading table rows over the stations (DISTRIB), the
 // rigidity of every station (EISTA), the hinge model and the check beyond
 // the tip.
+#include "solver/stations.h"
+
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -8,7 +10,6 @@
 #include "engine/run_end.h"
 #include "engine/store.h"
 #include "gtest/gtest.h"
-#include "solver/stations.h"
 
 namespace korven {
 namespace {
@@ -37,7 +38,8 @@ class DistribTest : public ::testing::TestWithParam<DistribCase> {};
 TEST_P(DistribTest, SpreadsRowsOverStations) {
   auto s = wall(10, 12.0, 1);
   DISTRIB(*s, GetParam().rows);
-  for (int j = 0; j <= 10; ++j) EXPECT_DOUBLE_EQ(s->stations.Q[j], GetParam().q[j]) << "station " << j;
+  for (int j = 0; j <= 10; ++j)
+    EXPECT_DOUBLE_EQ(s->stations.Q[j], GetParam().q[j]) << "station " << j;
   for (int j : {-3, -2, -1, 11, 12, 13}) EXPECT_EQ(s->stations.Q[j], 0.0);
 }
 
@@ -128,8 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadRowCase{"backwards", {qrow(6, 2, 0, 1)}, RunEnd::Kind::ErrorStop},
         // The range of a pair runs from the first FROM to the second TO.
-        BadRowCase{"pair_backwards", {qrow(5, 5, 1, 1), qrow(0, 3, 0, 1)},
-                   RunEnd::Kind::ErrorStop},
+        BadRowCase{"pair_backwards", {qrow(5, 5, 1, 1), qrow(0, 3, 0, 1)}, RunEnd::Kind::ErrorStop},
         BadRowCase{"below_storage", {qrow(-4, 2, 0, 1)}, RunEnd::Kind::InputError},
         BadRowCase{"past_tip", {qrow(2, 14, 0, 1)}, RunEnd::Kind::InputError},
         BadRowCase{"open_past_tip", {qrow(14, 14, 1, 1)}, RunEnd::Kind::InputError},
@@ -257,16 +258,17 @@ TEST_P(EistaSecant, FollowsTheMomentCurvatureTable) {
   for (int j : {0, 4, 10}) EXPECT_NEAR(s->stations.EI[j], GetParam().ei, 1e-9 * GetParam().ei);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rules, EistaSecant,
-    ::testing::Values(SecantCase{"straight", 0.0, 1e7},
-                      SecantCase{"below_threshold", 5e-9, 1e7},
-                      SecantCase{"at_second_point", 1e-5, 1e7},
-                      SecantCase{"between_points", 1.5e-5, 125.0 / 1.5e-5},
-                      SecantCase{"negative_curvature", -3e-5, 155.0 / 3e-5},
-                      SecantCase{"at_last_point", 4e-5, 160.0 / 4e-5},
-                      SecantCase{"beyond_last_point", 1e-4, 160.0 / 1e-4}),
-    [](const ::testing::TestParamInfo<SecantCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rules, EistaSecant,
+                         ::testing::Values(SecantCase{"straight", 0.0, 1e7},
+                                           SecantCase{"below_threshold", 5e-9, 1e7},
+                                           SecantCase{"at_second_point", 1e-5, 1e7},
+                                           SecantCase{"between_points", 1.5e-5, 125.0 / 1.5e-5},
+                                           SecantCase{"negative_curvature", -3e-5, 155.0 / 3e-5},
+                                           SecantCase{"at_last_point", 4e-5, 160.0 / 4e-5},
+                                           SecantCase{"beyond_last_point", 1e-4, 160.0 / 1e-4}),
+                         [](const ::testing::TestParamInfo<SecantCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST(Eista, TableOfOnePointLeavesRigidityAsItWas) {
   auto s = wall(10, 0.5, 2);
@@ -314,13 +316,14 @@ TEST_P(EistaAdjust, ScalesByWidthOverDiameter) {
   EXPECT_DOUBLE_EQ(s->stations.EI[10], 1e7 * c.factor);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, EistaAdjust,
-    ::testing::Values(AdjustCase{"english_after_solve", 1, true, 1, 1.5},
-                      AdjustCase{"si_after_solve", 2, true, 1, 1500.0},
-                      AdjustCase{"before_first_solve", 1, false, 1, 1.0},
-                      AdjustCase{"kadj_other", 2, true, 2, 1.0}),
-    [](const ::testing::TestParamInfo<AdjustCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, EistaAdjust,
+                         ::testing::Values(AdjustCase{"english_after_solve", 1, true, 1, 1.5},
+                                           AdjustCase{"si_after_solve", 2, true, 1, 1500.0},
+                                           AdjustCase{"before_first_solve", 1, false, 1, 1.0},
+                                           AdjustCase{"kadj_other", 2, true, 2, 1.0}),
+                         [](const ::testing::TestParamInfo<AdjustCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST(Eista, AdjustmentWithoutDiameterEndsTheRun) {
   auto s = wall(10, 12.0, 1);
@@ -383,17 +386,18 @@ TEST_P(BeyondEnd, ChecksTheEntriesTheEquationsRead) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Entries, BeyondEnd,
-    ::testing::Values(BeyondCase{"q_first", &StationArrays::Q, 1, true},
-                      BeyondCase{"s_first", &StationArrays::S, 1, true},
-                      BeyondCase{"ei_second", &StationArrays::EI, 2, true},
-                      BeyondCase{"p_second", &StationArrays::P, 2, true},
-                      BeyondCase{"q_second", &StationArrays::Q, 2, false},
-                      BeyondCase{"s_second", &StationArrays::S, 2, false},
-                      BeyondCase{"q_third", &StationArrays::Q, 3, false},
-                      BeyondCase{"q_tip", &StationArrays::Q, 0, false}),
-    [](const ::testing::TestParamInfo<BeyondCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Entries, BeyondEnd,
+                         ::testing::Values(BeyondCase{"q_first", &StationArrays::Q, 1, true},
+                                           BeyondCase{"s_first", &StationArrays::S, 1, true},
+                                           BeyondCase{"ei_second", &StationArrays::EI, 2, true},
+                                           BeyondCase{"p_second", &StationArrays::P, 2, true},
+                                           BeyondCase{"q_second", &StationArrays::Q, 2, false},
+                                           BeyondCase{"s_second", &StationArrays::S, 2, false},
+                                           BeyondCase{"q_third", &StationArrays::Q, 3, false},
+                                           BeyondCase{"q_tip", &StationArrays::Q, 0, false}),
+                         [](const ::testing::TestParamInfo<BeyondCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST(BeyondEndCheck, OppositeValuesDoNotHideEachOther) {
   auto s = wall(10, 12.0, 1);

@@ -15,9 +15,9 @@ namespace {
 const std::string kStars = "      " + std::string(50, '*');
 
 // The three line forms of a STIFFNESS AND LOAD DATA row.
-constexpr const char* kRowFrom = "5X,I4,4X,I3,1X,1P,6E10.3";   // opens a continued pair
-constexpr const char* kRowTo = "9X,I4,I3,1X,1P,6E10.3";        // ends a continued pair
-constexpr const char* kRowBoth = "5X,2I4,I3,1X,1P,6E10.3";     // stands alone
+constexpr const char* kRowFrom = "5X,I4,4X,I3,1X,1P,6E10.3";  // opens a continued pair
+constexpr const char* kRowTo = "9X,I4,I3,1X,1P,6E10.3";       // ends a continued pair
+constexpr const char* kRowBoth = "5X,2I4,I3,1X,1P,6E10.3";    // stands alone
 
 void text(OutFile& f, const std::string& s) { f.print("A", {s}); }
 
@@ -86,8 +86,8 @@ void write_stiffness_header(Store& store) {
   f.print("/,/,A", {std::string("     FROM TO CONTD     EI         Q        S") +
                     "        T         R         P"});
   f.print("18X,A4,A1,A2,A2,A1,4X,A4,4X,A4,A1,A2,3X,A3,A1,A3,2X,A3,A1,A3,4X,A4",
-          {u.UFOR4, u.UDASH, u.ULEN2, u.UPOW, u.UTWO, u.UFOR4, u.UFOR4, u.USLASH, u.ULEN2,
-           u.ULEN3, u.UDASH, u.UFOR3, u.ULEN3, u.UDASH, u.UFOR3, u.UFOR4});
+          {u.UFOR4, u.UDASH, u.ULEN2, u.UPOW, u.UTWO, u.UFOR4, u.UFOR4, u.USLASH, u.ULEN2, u.ULEN3,
+           u.UDASH, u.UFOR3, u.ULEN3, u.UDASH, u.UFOR3, u.UFOR4});
 }
 
 // The EI rows of the wall sections: a continued pair from the top station to
@@ -101,8 +101,10 @@ void ei_rows(Store& store) {
     const std::string rec = named("WALLSEC", i);
     const int isect = wall_cross_section(store, i);
     if (c.KADJ == 1 && !(store.sections.DSEC[isect - 1] > 0.0)) {
-      input_error(rec + ": width adjustment (KADJ = 1) needs a positive analysis diameter; cross "
-                  "section " + std::to_string(isect) + " has none");
+      input_error(rec +
+                  ": width adjustment (KADJ = 1) needs a positive analysis diameter; cross "
+                  "section " +
+                  std::to_string(isect) + " has none");
     }
     const int top = depth_station(store, c.XTOP[i - 1], rec);
     const int bot = depth_station(store, c.XBOT[i - 1], rec);
@@ -134,8 +136,11 @@ void load_rows(Store& store) {
     echo_row(store.run.report, r.KROW, prev_contd, r.IFROM, r.ITO,
              {ei_at(store, r.IFROM), r.QLOAD, 0.0, r.TLOAD, 0.0, r.PLOAD});
     note_support_depth(store, r.IFROM, r.ITO, k == 0, k == rows.NROW - 1);
-    dist.add(store, TableRow{r.IFROM, r.ITO, r.KROW == 2 ? 1 : 0,
-                             {0.0, r.QLOAD, 0.0, r.TLOAD, 0.0, -r.PLOAD}, named("LOADROW", k + 1)});
+    dist.add(store, TableRow{r.IFROM,
+                             r.ITO,
+                             r.KROW == 2 ? 1 : 0,
+                             {0.0, r.QLOAD, 0.0, r.TLOAD, 0.0, -r.PLOAD},
+                             named("LOADROW", k + 1)});
     prev_contd = r.KROW - 1;
   }
 }
@@ -195,8 +200,8 @@ void read_support(Store& store, int k, bool tie, const std::string& rec) {
   s.STA = depth_station(store, s.DEPTH, rec);
   const int ninc = store.control.NINC;
   if (s.STA < 0 || s.STA > ninc) {
-    input_error(rec + ": station " + std::to_string(s.STA) + " lies outside the wall stations 0 to " +
-                std::to_string(ninc));
+    input_error(rec + ": station " + std::to_string(s.STA) +
+                " lies outside the wall stations 0 to " + std::to_string(ninc));
   }
   support_spring(store, s);
 }
@@ -223,8 +228,11 @@ void support_rows(Store& store) {
     echo_row(f, r.KROW, prev_contd, r.IFROM, r.ITO,
              {ei_at(store, r.IFROM), 0.0, r.SREST, 0.0, r.RREST, 0.0});
     note_support_depth(store, r.IFROM, r.ITO, k == 0, k == rows.NREST - 1);
-    dist.add(store, TableRow{r.IFROM, r.ITO, r.KROW == 2 ? 1 : 0,
-                             {0.0, 0.0, r.SREST, 0.0, r.RREST, 0.0}, named("RESTRAINT", k + 1)});
+    dist.add(store, TableRow{r.IFROM,
+                             r.ITO,
+                             r.KROW == 2 ? 1 : 0,
+                             {0.0, 0.0, r.SREST, 0.0, r.RREST, 0.0},
+                             named("RESTRAINT", k + 1)});
     prev_contd = r.KROW - 1;
   }
   for (int k = 0; k < rows.NSUP; ++k) {

@@ -58,34 +58,34 @@ struct Support {
 
 // One WALEREC record: read and not used by the engine.
 struct WaleRecord {
-  int IW = 0;          // first value (integer)
-  double W1 = 0.0;     // second value
-  double W2 = 0.0;     // third value
-  double W3 = 0.0;     // fourth value
+  int IW = 0;       // first value (integer)
+  double W1 = 0.0;  // second value
+  double W2 = 0.0;  // third value
+  double W3 = 0.0;  // fourth value
 };
 
 struct RowTables {
-  int NROW = 0;                                  // number of LOADROW records of the problem
-  std::array<LoadRow, kMaxLoadRows> load{};      // load rows in input order
+  int NROW = 0;                              // number of LOADROW records of the problem
+  std::array<LoadRow, kMaxLoadRows> load{};  // load rows in input order
 
   // Concentrated-moment table, one entry per load row (used by BCDERIV on its
   // first NROW entries). Rows without a moment hold station 0 and 0.0.
   std::array<int, kMaxLoadRows> MSTA{};     // station IFROM of the row
   std::array<double, kMaxLoadRows> MVAL{};  // TLOAD/(2h) (lb / kN)
 
-  int NREST = 0;                                         // number of RESTRAINT records
-  std::array<RestraintRow, kMaxRestraintRows> rest{};   // restraint rows in input order
+  int NREST = 0;                                       // number of RESTRAINT records
+  std::array<RestraintRow, kMaxRestraintRows> rest{};  // restraint rows in input order
 
   int NSUP = 0;  // supports in the table: NTIE tie backs, then NSTRUT struts
   std::array<Support, kMaxSupports> sup{};  // tie backs first, struts after them
 
-  int NWREC = 0;                                       // number of WALEREC records
-  std::array<WaleRecord, kMaxWaleRecords> wale{};      // wale records as read
+  int NWREC = 0;                                   // number of WALEREC records
+  std::array<WaleRecord, kMaxWaleRecords> wale{};  // wale records as read
 
   // Hinge model: stations whose EI is set to 0 after every EISTA that
   // follows a solve (tie backs and struts after the first of each kind).
-  int NHINGE = 0;                               // number of hinge stations
-  std::array<int, kMaxSupports> HINGE_STA{};    // hinge stations
+  int NHINGE = 0;                             // number of hinge stations
+  std::array<int, kMaxSupports> HINGE_STA{};  // hinge stations
 
   // Support geometry for the apparent-pressure diagrams.
   int NSUPROW = 0;     // support rows: NREST + NTIE + NSTRUT

@@ -20,10 +20,10 @@ struct SoilTables {
   std::array<double, kMaxEpPoints> EPLOAD{};  // load per station: PEP*h (lb / kN)
 
   // p-y modification factors for generated curves
-  int KPYMF = 0;                               // 1: built-in close-spacing factor with the rows
-  std::array<double, kMaxPyModRows> ZPYMF{};   // depth below the top (in / m)
-  std::array<double, kMaxPyModRows> PPYMF{};   // factor on the soil resistance p (-)
-  std::array<double, kMaxPyModRows> YPYMF{};   // factor on the deflection y (-)
+  int KPYMF = 0;                              // 1: built-in close-spacing factor with the rows
+  std::array<double, kMaxPyModRows> ZPYMF{};  // depth below the top (in / m)
+  std::array<double, kMaxPyModRows> PPYMF{};  // factor on the soil resistance p (-)
+  std::array<double, kMaxPyModRows> YPYMF{};  // factor on the deflection y (-)
 };
 
 }  // namespace korven

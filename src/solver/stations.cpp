@@ -156,8 +156,8 @@ void EISTA(Store& store, bool after_solve) {
 
   for (int j = 0; j <= c.NINC; ++j) {
     const double x = english ? j * h / 12.0 : j * h;
-    int i = 0;          // wall section of the station (0-based)
-    int where = 0;      // -1: top value, 1: bottom value, 0: interpolate
+    int i = 0;      // wall section of the station (0-based)
+    int where = 0;  // -1: top value, 1: bottom value, 0: interpolate
     if (x <= c.XTOP[0]) {
       where = -1;
     } else if (x >= c.XBOT[nw - 1]) {
@@ -187,8 +187,9 @@ void EISTA(Store& store, bool after_solve) {
     }
     if (adjust) {
       if (!(sec.DSEC[k] > 0.0)) {
-        input_error("width adjustment (KADJ = 1) needs a positive analysis diameter; cross section " +
-                    std::to_string(k + 1) + " has none");
+        input_error(
+            "width adjustment (KADJ = 1) needs a positive analysis diameter; cross section " +
+            std::to_string(k + 1) + " has none");
       }
       ei = ei * store.soil.WA / sec.DSEC[k];
       if (!english) ei *= 1000.0;
@@ -202,8 +203,8 @@ void check_beyond_end(Store& store) {
   const int a = store.control.NINC + 1;
   const int b = a + 1;
   // Each value on its own: values of opposite sign must not hide each other.
-  const double vals[] = {st.EI[a], st.Q[a], st.S[a], st.T[a], st.R[a], st.P[a],
-                         st.EI[b], st.T[b], st.R[b], st.P[b]};
+  const double vals[] = {st.EI[a], st.Q[a],  st.S[a], st.T[a], st.R[a],
+                         st.P[a],  st.EI[b], st.T[b], st.R[b], st.P[b]};
   for (double v : vals) {
     if (v != 0.0) error_stop(kNonZeroBeyondEnd);
   }

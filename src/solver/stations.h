@@ -11,11 +11,11 @@ struct Store;
 // One table row: a range of stations and the values it adds to the
 // per-station arrays, in the order EI, Q, S, T, R, P (P tension positive).
 struct TableRow {
-  int from = 0;                  // first station of the row's range
-  int to = 0;                    // last station of the row's range
-  int contd = 0;                 // 1: opens or continues a continued range
-  std::array<double, 6> v{};     // EI, Q, S, T, R, P
-  std::string record;            // what the row came from, for error messages
+  int from = 0;               // first station of the row's range
+  int to = 0;                 // last station of the row's range
+  int contd = 0;              // 1: opens or continues a continued range
+  std::array<double, 6> v{};  // EI, Q, S, T, R, P
+  std::string record;         // what the row came from, for error messages
 };
 
 // Spreads a sequence of table rows over the stations, one row at a time, so
@@ -32,9 +32,9 @@ class Distributor {
   void reset() { prev_contd_ = 0; }
 
  private:
-  int prev_contd_ = 0;           // continued flag of the previous row
-  int f0_ = 0;                   // start station of the open range
-  std::array<double, 6> v0_{};   // values at the start of the open range
+  int prev_contd_ = 0;          // continued flag of the previous row
+  int f0_ = 0;                  // start station of the open range
+  std::array<double, 6> v0_{};  // values at the start of the open range
 };
 
 // Spreads one sequence of table rows over the stations.
