@@ -440,6 +440,8 @@ INSTANTIATE_TEST_SUITE_P(
                 KORVEN_ERROR_STOP, kNonZeroBeyondEnd},
         EndCase{"pressure_beyond_tip", [](Problem& p) { p.pressure = "2\n0 1\n150 1\n"; },
                 KORVEN_ERROR_STOP, kNonZeroBeyondEnd},
+        EndCase{"pressure_points_rising", [](Problem& p) { p.pressure = "2\n50 1\n40 1\n"; },
+                KORVEN_INPUT_ERROR, "record EPPOINT 2"},
         EndCase{"generated_py_curves", [](Problem& p) { p.kpygen = 2; }, KORVEN_INPUT_ERROR,
                 "KPYGEN = 2"}),
     [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });

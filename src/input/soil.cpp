@@ -39,7 +39,7 @@ void read_specified_points(Store& store) {
     in.read("EPPOINT", {soil.ZEP[k], soil.PEP[k]});
     f.print("5X,1P,E12.5,8X,1P,E12.5", {soil.ZEP[k], soil.PEP[k]});
     if (k > 0 && soil.ZEP[k] < soil.ZEP[k - 1]) {
-      input_error("EPPOINT " + std::to_string(k + 1) +
+      input_error("record EPPOINT " + std::to_string(k + 1) +
                   ": the points of the specified pressure must be given in increasing depth");
     }
     soil.EPLOAD[k] = soil.PEP[k] * c.DX;
