@@ -132,7 +132,7 @@ TEST(Control, SpecifiedPointsEchoAndLimits) {
                             "            0        1         0.000E+00         NONE\n"),
             std::string::npos)
       << out.report;
-  EXPECT_NE(out.report.find("           12        7          0.250E+00     -0.100E-02\n"), std::string::npos);
+  EXPECT_NE(out.report.find("           12        7         0.250E+00     -0.100E-02\n"), std::string::npos);
 
   // Twenty-one stop the run before any point is read.
   out = run_case(problem("1 21 0 0 0 0 0 0 0 0 0 0 0 0 0", "20 12 1 0.001 0 12 240 0 0 0 0"));
@@ -144,7 +144,7 @@ TEST(Control, SpecifiedPointsEchoAndLimits) {
   out = run_case(problem("1 2 0 0 0 0 0 0 0 0 0 0 0 0 0", "20 12 1 0.001 0 12 240 0 0 0 0") +
                  "2 5 0 0.01\n1 4 0.0 0\n");
   EXPECT_EQ(out.status, KORVEN_ERROR_STOP);
-  EXPECT_TRUE(ends_with(out.report, "NONE         0.100E-01\n\n\n     ERROR STOP -- STATIONS NOT IN ORDER" + kEnd))
+  EXPECT_TRUE(ends_with(out.report, "NONE         0.100E-01\n\n\n     ERROR STOP -- STATIONS NOT IN ORDER\n" + kEnd))
       << out.report;
 
   // A slope point at the tip has no station below it.

@@ -1,15 +1,734 @@
 #include "report/format.h"
 
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+
 namespace korven {
 
-std::string format(std::string_view, const std::vector<Value>&) { return "\n"; }
-std::string edit_I(long long, int w, int) { return std::string(w, '*'); }
-std::string edit_F(double, int w, int, int) { return std::string(w, '*'); }
-std::string edit_E(double, int w, int, int, int, char) { return std::string(w, '*'); }
-std::string edit_G(double, int w, int, int) { return std::string(w, '*'); }
-std::string edit_L(bool, int w) { return std::string(w, '*'); }
-std::string edit_A(std::string_view, int w) { return std::string(w, '*'); }
-std::string real_field(int w, int, double) { return std::string(w, '*'); }
-std::string free_line(const std::vector<Value>&) { return "\n"; }
+namespace {
+
+// A double's exact decimal expansion has at most 767 significant digits, so
+// rounding to this many digits is exact and anything beyond is zeros.
+constexpr int kMaxDigits = 800;
+// Widths and digit counts above this are layout mistakes, not report fields.
+constexpr int kMaxField = 255;
+// Exponents of doubles have at most three digits.
+constexpr int kMaxExponentDigits = 9;
+
+// A non-negative magnitude as decimal digits: 0.D1 D2 ... Dn x 10^exp. Digits
+// past n are zeros; an empty digit string is zero.
+struct Decimal {
+  char digit[kMaxDigits + 16];
+  int n = 0;
+  int exp = 0;
+  char at(int i) const { return (i >= 0 && i < n) ? digit[i] : '0'; }
+};
+
+// Rounds a finite magnitude a > 0 to sig significant digits (1 <= sig). The C
+// library rounds the exact binary value correctly with ties to even, which is
+// also what the Fortran runtime does, so fields match it digit for digit.
+void round_sig(double a, int sig, Decimal& dec) {
+  if (sig > kMaxDigits) sig = kMaxDigits;
+  char buf[kMaxDigits + 40];
+  const int len = std::snprintf(buf, sizeof buf, "%.*e", sig - 1, a);
+  dec.n = 0;
+  int i = 0;
+  for (; i < len && buf[i] != 'e'; ++i) {
+    if (buf[i] != '.') dec.digit[dec.n++] = buf[i];
+  }
+  dec.exp = std::atoi(buf + i + 1) + 1;
+}
+
+// Rounds a finite magnitude a >= 0 at the decimal position 10^-pos (pos may
+// be negative), ties to even on the exact value.
+void round_at(double a, int pos, Decimal& dec) {
+  dec.n = 0;
+  dec.exp = 0;
+  if (a == 0.0) return;
+  // 18 significant digits locate the leading digit of any double.
+  Decimal probe;
+  round_sig(a, 18, probe);
+  const int sig = probe.exp + pos;
+  if (sig >= 1) {
+    round_sig(a, sig, dec);
+    return;
+  }
+  if (sig < 0) return;  // below half a unit of the position: zero
+  // sig == 0: a lies in [0.1, 1) units of the position; it rounds up unless
+  // it is below one half, or exactly one half (ties go to the even zero).
+  bool up = probe.digit[0] > '5';
+  if (probe.digit[0] == '5') {
+    Decimal fine;
+    round_sig(a, kMaxDigits, fine);
+    for (int i = 1; i < fine.n && !up; ++i) up = fine.digit[i] != '0';
+  }
+  if (up) {
+    dec.digit[0] = '1';
+    dec.n = 1;
+    dec.exp = probe.exp + 1;
+  }
+}
+
+void put_stars(std::string& out, int w) { out.append(static_cast<size_t>(w > 0 ? w : 1), '*'); }
+
+void put_padded(std::string& out, const char* text, int len, int w) {
+  if (w > len) out.append(static_cast<size_t>(w - len), ' ');
+  out.append(text, static_cast<size_t>(len));
+}
+
+// Infinity and NaN as the Fortran runtime writes them in a real field.
+void put_nonfinite(std::string& out, double v, int w) {
+  if (std::isnan(v)) {
+    if (w != 0 && w < 3) return put_stars(out, w);
+    return put_padded(out, "NaN", 3, w);
+  }
+  const bool neg = std::signbit(v);
+  const int sign = neg ? 1 : 0;
+  if (w != 0 && w < 3 + sign) return put_stars(out, w);
+  const char* word = (w >= 8 + sign) ? "Infinity" : "Inf";
+  std::string text = neg ? "-" : "";
+  text += word;
+  put_padded(out, text.data(), static_cast<int>(text.size()), w);
+}
+
+// Writes a rounded magnitude in fixed-point form: dec scaled so that its
+// leading digit has weight 10^(shown_exp-1), d decimals, w columns (0: as
+// narrow as possible). The zero before the point is written when there is room.
+// False, with nothing written, when the field is too narrow.
+bool put_fixed(std::string& out, bool neg, const Decimal& dec, int shown_exp, int d, int w) {
+  const int int_digits = (dec.n > 0 && shown_exp > 0) ? shown_exp : 0;
+  const bool zero_needed = int_digits == 0 && d == 0;
+  const int bare = (neg ? 1 : 0) + int_digits + (zero_needed ? 1 : 0) + 1 + d;
+  if (w != 0 && bare > w) return false;
+  const bool zero = zero_needed || (int_digits == 0 && w > bare);
+  const int len = bare + ((zero && !zero_needed) ? 1 : 0);
+  if (w > len) out.append(static_cast<size_t>(w - len), ' ');
+  if (neg) out += '-';
+  if (zero) out += '0';
+  // Digit i of dec has weight 10^(shown_exp-1-i).
+  for (int i = 0; i < int_digits; ++i) out += dec.at(i);
+  out += '.';
+  for (int j = 0; j < d; ++j) out += dec.n > 0 ? dec.at(shown_exp + j) : '0';
+  return true;
+}
+
+void put_F(std::string& out, double v, int w, int d, int k) {
+  if (!std::isfinite(v)) return put_nonfinite(out, v, w);
+  Decimal dec;
+  round_at(std::fabs(v), d + k, dec);
+  if (!put_fixed(out, std::signbit(v), dec, dec.exp + k, d, w)) put_stars(out, w);
+}
+
+// The exponent part: letter, sign and two digits, or sign and three digits
+// when the exponent exceeds 99; with e given, letter, sign and e digits.
+bool exponent_text(int x, int e, char letter, char* buf, int& len) {
+  const int ax = x < 0 ? -x : x;
+  char digits[16];
+  int nd = std::snprintf(digits, sizeof digits, "%d", ax);
+  len = 0;
+  if (e > 0) {
+    if (nd > e || e > kMaxExponentDigits) return false;
+    buf[len++] = letter;
+    buf[len++] = x < 0 ? '-' : '+';
+    for (int i = nd; i < e; ++i) buf[len++] = '0';
+  } else {
+    if (nd > 3) return false;
+    if (nd <= 2) buf[len++] = letter;
+    buf[len++] = x < 0 ? '-' : '+';
+    for (int i = nd; i < 2; ++i) buf[len++] = '0';
+  }
+  for (int i = 0; i < nd; ++i) buf[len++] = digits[i];
+  return true;
+}
+
+// kPEw.dEe editing (letter E or D); es selects the ES form (one nonzero digit
+// before the point, scale factor ignored).
+void put_E(std::string& out, double v, int w, int d, int k, int e, char letter, bool es) {
+  if (!std::isfinite(v)) return put_nonfinite(out, v, w);
+  if (es) k = 1;
+  // The scale factor must leave at least one significant digit.
+  if (k <= -d || k >= d + 2) return put_stars(out, w);
+  const int sig = k <= 0 ? d + k : d + 1;
+  const double a = std::fabs(v);
+  Decimal dec;
+  if (a != 0.0) round_sig(a, sig, dec);
+  const int x = a != 0.0 ? dec.exp - k : 0;
+  char ebuf[32];
+  int elen = 0;
+  if (!exponent_text(x, e, letter, ebuf, elen)) return put_stars(out, w);
+  const bool neg = std::signbit(v);
+  const int int_digits = k > 0 ? k : 0;
+  const int frac_digits = k > 0 ? d - k + 1 : d;
+  const int bare = (neg ? 1 : 0) + int_digits + 1 + frac_digits + elen;
+  if (bare > w) return put_stars(out, w);
+  const bool zero = k <= 0 && w > bare;
+  if (w > bare + (zero ? 1 : 0)) out.append(static_cast<size_t>(w - bare - (zero ? 1 : 0)), ' ');
+  if (neg) out += '-';
+  if (zero) out += '0';
+  int i = 0;
+  for (; i < int_digits; ++i) out += dec.at(i);
+  out += '.';
+  for (int j = k; j < 0; ++j) out += '0';
+  for (; i < sig; ++i) out += dec.at(i);
+  out.append(ebuf, static_cast<size_t>(elen));
+}
+
+// Gw.dEe: the fixed form F(w-n).(d-s) and n blanks when the value rounded to
+// d significant digits lies in [0.1, 10^d) (s its digits before the point),
+// else kPEw.dEe. n is 4, or e+2 with an exponent width.
+void put_G(std::string& out, double v, int w, int d, int k, int e) {
+  if (!std::isfinite(v)) return put_nonfinite(out, v, w);
+  const int n = e > 0 ? e + 2 : 4;
+  const double a = std::fabs(v);
+  Decimal dec;
+  int s = -1;  // digits before the point in the fixed form; -1: E form
+  if (a == 0.0) {
+    if (d > 0) s = 1;  // zero shows d-1 decimals
+  } else if (d > 0) {
+    round_sig(a, d, dec);
+    if (dec.exp >= 0 && dec.exp <= d) s = dec.exp;
+  }
+  if (s < 0) return put_E(out, v, w, d, k, e, 'E', false);
+  if (w - n < 1 || !put_fixed(out, std::signbit(v), dec, dec.exp, d - s, w - n)) {
+    return put_stars(out, w);
+  }
+  out.append(static_cast<size_t>(n), ' ');
+}
+
+void put_I(std::string& out, long long v, int w, int m) {
+  const unsigned long long mag =
+      v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+  char digits[24];
+  int nd = (m == 0 && v == 0) ? 0 : std::snprintf(digits, sizeof digits, "%llu", mag);
+  const int shown = nd > m ? nd : m;
+  const int len = shown + (v < 0 ? 1 : 0);
+  if (w == 0) w = len > 0 ? len : 1;
+  if (len > w) return put_stars(out, w);
+  out.append(static_cast<size_t>(w - len), ' ');
+  if (v < 0) out += '-';
+  out.append(static_cast<size_t>(shown - nd), '0');
+  out.append(digits, static_cast<size_t>(nd));
+}
+
+void put_L(std::string& out, bool v, int w) {
+  out.append(static_cast<size_t>(w > 1 ? w - 1 : 0), ' ');
+  out += v ? 'T' : 'F';
+}
+
+// Aw: a shorter text right-aligned, a longer one cut to its first w characters.
+void put_A(std::string& out, std::string_view s, int w) {
+  if (w < 0) {
+    out += s;
+  } else if (static_cast<int>(s.size()) >= w) {
+    out.append(s.data(), static_cast<size_t>(w));
+  } else {
+    out.append(static_cast<size_t>(w) - s.size(), ' ');
+    out += s;
+  }
+}
+
+// Shortest text that reads back as the same double, always with a decimal
+// point or an exponent so that it reads as a real.
+void put_free_real(std::string& out, double x) {
+  if (std::isnan(x)) {
+    out += "NaN";
+    return;
+  }
+  if (std::isinf(x)) {
+    out += x < 0 ? "-Infinity" : "Infinity";
+    return;
+  }
+  char buf[64];
+  const auto res = std::to_chars(buf, buf + sizeof buf, x);
+  bool real_form = false;
+  for (char* p = buf; p != res.ptr; ++p) {
+    if (*p == 'e') *p = 'E';
+    if (*p == '.' || *p == 'E') real_form = true;
+  }
+  out.append(buf, static_cast<size_t>(res.ptr - buf));
+  if (!real_form) out += ".0";
+}
+
+// ---- The layout interpreter ----
+
+[[noreturn]] void bad_layout(std::string_view layout, const char* why) {
+  throw std::invalid_argument(std::string("report layout \"") + std::string(layout) + "\": " + why);
+}
+
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+enum class Edit { I, F, E, D, ES, G, L, A };
+
+struct Descriptor {
+  Edit edit;
+  int w = -1;  // -1: not given (A: the whole text)
+  int d = -1;  // decimals, or minimum digits for I; -1: not given
+  int e = 0;   // exponent digits; 0: not given
+};
+
+class LayoutWriter {
+ public:
+  LayoutWriter(std::string_view layout, const std::vector<Value>& values, std::string& out)
+      : full_(layout), values_(values), out_(out) {
+    body_ = layout;
+    while (!body_.empty() && is_blank(body_.front())) body_.remove_prefix(1);
+    while (!body_.empty() && is_blank(body_.back())) body_.remove_suffix(1);
+    if (!body_.empty() && body_.front() == '(' && closing_paren(0) == body_.size() - 1) {
+      body_ = body_.substr(1, body_.size() - 2);
+    }
+  }
+
+  void run() {
+    const size_t revert = reversion_point();
+    size_t at_pass_start = 0;
+    while (step()) {
+      // End of the layout with values left: a new line, and the layout again
+      // from its last top-level group (or from its start when it has none).
+      if (next_ == values_.size() || next_ == at_pass_start) break;
+      out_ += '\n';
+      pos_ = revert;
+      at_pass_start = next_;
+    }
+    out_ += '\n';
+  }
+
+ private:
+  struct Group {
+    size_t start;  // first character inside the parenthesis
+    long count;    // passes left, this one included
+  };
+  static constexpr int kMaxDepth = 16;
+  static constexpr size_t kMaxPasses = 1 << 20;
+  static constexpr size_t kMaxOutput = 1 << 24;
+
+  // Position of the parenthesis that closes the one at open (skipping
+  // literals), or npos.
+  size_t closing_paren(size_t open) const {
+    int depth = 0;
+    for (size_t p = open; p < body_.size(); ++p) {
+      const char c = body_[p];
+      if (c == '\'' || c == '"') {
+        p = literal_end(p) - 1;
+      } else if (c == '(') {
+        ++depth;
+      } else if (c == ')' && --depth == 0) {
+        return p;
+      }
+    }
+    return std::string_view::npos;
+  }
+
+  // One past the closing quote of the literal starting at p.
+  size_t literal_end(size_t p) const {
+    const char q = body_[p];
+    for (++p; p < body_.size(); ++p) {
+      if (body_[p] != q) continue;
+      if (p + 1 < body_.size() && body_[p + 1] == q) {
+        ++p;
+        continue;
+      }
+      return p + 1;
+    }
+    return body_.size();
+  }
+
+  // Start (repeat count included) of the last top-level group, else 0.
+  size_t reversion_point() const {
+    size_t found = 0;
+    int depth = 0;
+    for (size_t p = 0; p < body_.size(); ++p) {
+      const char c = body_[p];
+      if (c == '\'' || c == '"') {
+        p = literal_end(p) - 1;
+      } else if (c == '(') {
+        if (depth == 0) {
+          size_t s = p;
+          while (s > 0 && is_digit(body_[s - 1])) --s;
+          found = s;
+        }
+        ++depth;
+      } else if (c == ')') {
+        --depth;
+      }
+    }
+    return found;
+  }
+
+  bool read_uint(long& n) {
+    if (pos_ >= body_.size() || !is_digit(body_[pos_])) return false;
+    n = 0;
+    while (pos_ < body_.size() && is_digit(body_[pos_])) {
+      n = n * 10 + (body_[pos_++] - '0');
+      if (n > 1000000) bad_layout(full_, "number too large");
+    }
+    return true;
+  }
+
+  int read_field(const char* what) {
+    long n = 0;
+    if (!read_uint(n)) bad_layout(full_, what);
+    if (n > kMaxField) bad_layout(full_, "field too wide");
+    return static_cast<int>(n);
+  }
+
+  void put_literal() {
+    const size_t end = literal_end(pos_);
+    if (end > body_.size() || body_[end - 1] != body_[pos_] || end - pos_ < 2) {
+      bad_layout(full_, "unterminated literal");
+    }
+    const char q = body_[pos_];
+    for (size_t p = pos_ + 1; p + 1 < end; ++p) {
+      out_ += body_[p];
+      if (body_[p] == q) ++p;  // a doubled quote stands for one
+    }
+    pos_ = end;
+  }
+
+  Descriptor read_descriptor(char letter) {
+    Descriptor ds{Edit::A};
+    switch (letter) {
+      case 'I':
+        ds.edit = Edit::I;
+        break;
+      case 'F':
+        ds.edit = Edit::F;
+        break;
+      case 'D':
+        ds.edit = Edit::D;
+        break;
+      case 'G':
+        ds.edit = Edit::G;
+        break;
+      case 'L':
+        ds.edit = Edit::L;
+        break;
+      case 'A':
+        ds.edit = Edit::A;
+        break;
+      case 'E':
+        ds.edit = Edit::E;
+        if (pos_ < body_.size() && upper(body_[pos_]) == 'S') {
+          ds.edit = Edit::ES;
+          ++pos_;
+        }
+        break;
+      default:
+        bad_layout(full_, "unknown edit descriptor");
+    }
+    if (ds.edit == Edit::A) {
+      long w = 0;
+      if (read_uint(w)) {
+        if (w < 1 || w > kMaxField) bad_layout(full_, "bad A width");
+        ds.w = static_cast<int>(w);
+      }
+      return ds;
+    }
+    ds.w = read_field("missing field width");
+    const bool zero_ok = ds.edit == Edit::I || ds.edit == Edit::F;
+    if (ds.w == 0 && !zero_ok) bad_layout(full_, "zero field width");
+    if (pos_ < body_.size() && body_[pos_] == '.') {
+      ++pos_;
+      ds.d = read_field("missing digits after '.'");
+    }
+    const bool needs_d =
+        ds.edit == Edit::F || ds.edit == Edit::E || ds.edit == Edit::D || ds.edit == Edit::ES;
+    if (needs_d && ds.d < 0) bad_layout(full_, "missing decimals");
+    if (ds.edit == Edit::L && ds.d >= 0) bad_layout(full_, "decimals on L");
+    const bool takes_e = ds.edit == Edit::E || ds.edit == Edit::ES || ds.edit == Edit::G;
+    if (takes_e && ds.d >= 0 && pos_ + 1 < body_.size() && upper(body_[pos_]) == 'E' &&
+        is_digit(body_[pos_ + 1])) {
+      ++pos_;
+      ds.e = read_field("missing exponent digits");
+      if (ds.e == 0 || ds.e > kMaxExponentDigits) bad_layout(full_, "bad exponent width");
+    }
+    return ds;
+  }
+
+  // A real for F, E, D and G: integers convert; false for texts and logicals.
+  static bool as_real(const Value& v, double& x) {
+    if (v.kind == Value::Kind::Real) {
+      x = v.r;
+      return true;
+    }
+    if (v.kind == Value::Kind::Int) {
+      x = static_cast<double>(v.i);
+      return true;
+    }
+    return false;
+  }
+
+  void put_value(const Descriptor& ds, const Value& v) {
+    double x = 0.0;
+    switch (ds.edit) {
+      case Edit::I:
+        if (v.kind == Value::Kind::Int) return put_I(out_, v.i, ds.w, ds.d);
+        // A real rounds to the nearest integer (halves away from zero).
+        if (v.kind == Value::Kind::Real && std::isfinite(v.r) && std::fabs(v.r) < 9.0e18) {
+          return put_I(out_, std::llround(v.r), ds.w, ds.d);
+        }
+        return put_stars(out_, ds.w);
+      case Edit::F:
+        if (!as_real(v, x)) return put_stars(out_, ds.w);
+        return put_F(out_, x, ds.w, ds.d, scale_);
+      case Edit::E:
+      case Edit::D:
+      case Edit::ES:
+        if (!as_real(v, x)) return put_stars(out_, ds.w);
+        return put_E(out_, x, ds.w, ds.d, scale_, ds.e, ds.edit == Edit::D ? 'D' : 'E',
+                     ds.edit == Edit::ES);
+      case Edit::G:
+        switch (v.kind) {
+          case Value::Kind::Int:
+            return put_I(out_, v.i, ds.w, -1);
+          case Value::Kind::Logical:
+            return put_L(out_, v.l, ds.w);
+          case Value::Kind::Text:
+            return put_A(out_, v.s, ds.w);
+          case Value::Kind::Real:
+            // Gw without decimals: as many digits as the E form leaves room for.
+            return put_G(out_, v.r, ds.w, ds.d >= 0 ? ds.d : (ds.w > 8 ? ds.w - 7 : 1), scale_,
+                         ds.e);
+        }
+        return;
+      case Edit::L:
+        if (v.kind == Value::Kind::Logical) return put_L(out_, v.l, ds.w);
+        if (v.kind == Value::Kind::Int) return put_L(out_, v.i != 0, ds.w);
+        return put_stars(out_, ds.w);
+      case Edit::A:
+        switch (v.kind) {
+          case Value::Kind::Text:
+            return put_A(out_, v.s, ds.w);
+          case Value::Kind::Logical:
+            return put_A(out_, v.l ? "T" : "F", ds.w);
+          case Value::Kind::Int:
+            return put_A(out_, std::to_string(v.i), ds.w);
+          case Value::Kind::Real: {
+            std::string text;
+            put_free_real(text, v.r);
+            return put_A(out_, text, ds.w);
+          }
+        }
+        return;
+    }
+  }
+
+  // Runs the layout from pos_ to its end; false when the output is complete
+  // (a data descriptor found no value left, or a colon with none left).
+  bool step() {
+    for (;;) {
+      while (pos_ < body_.size() && (is_blank(body_[pos_]) || body_[pos_] == ',')) ++pos_;
+      if (pos_ >= body_.size()) {
+        if (depth_ != 0) bad_layout(full_, "unbalanced parentheses");
+        return true;
+      }
+      char c = body_[pos_];
+      if (c == ')') {
+        if (depth_ == 0) bad_layout(full_, "unbalanced parentheses");
+        Group& g = groups_[depth_ - 1];
+        if (--g.count > 0) {
+          // Report layouts repeat a group about once per value; a layout that
+          // spins far beyond that is a mistake, not a report line.
+          if (++passes_ > kMaxPasses + 64 * values_.size() || out_.size() > kMaxOutput) {
+            bad_layout(full_, "repeats without end");
+          }
+          pos_ = g.start;
+        } else {
+          --depth_;
+          ++pos_;
+        }
+        continue;
+      }
+      if (c == '\'' || c == '"') {
+        put_literal();
+        continue;
+      }
+      if (c == ':') {
+        ++pos_;
+        if (next_ >= values_.size()) return false;
+        continue;
+      }
+      const bool sign = c == '+' || c == '-';
+      const bool minus = c == '-';
+      if (sign) ++pos_;
+      long n = 1;
+      const bool counted = read_uint(n);
+      if (sign && !counted) bad_layout(full_, "sign without a number");
+      if (pos_ >= body_.size()) bad_layout(full_, "number without a descriptor");
+      c = upper(body_[pos_++]);
+      if (c == 'P') {
+        if (!counted) bad_layout(full_, "P without a scale factor");
+        scale_ = static_cast<int>(minus ? -n : n);
+        continue;
+      }
+      if (sign) bad_layout(full_, "signed repeat count");
+      if (counted && n == 0) bad_layout(full_, "zero repeat count");
+      switch (c) {
+        case 'X':
+          out_.append(static_cast<size_t>(n), ' ');
+          continue;
+        case '/':
+          out_.append(static_cast<size_t>(n), '\n');
+          continue;
+        case '(':
+          if (depth_ == kMaxDepth) bad_layout(full_, "groups nested too deep");
+          {
+            size_t q = pos_;
+            while (q < body_.size() && (is_blank(body_[q]) || body_[q] == ',')) ++q;
+            if (q < body_.size() && body_[q] == ')') bad_layout(full_, "empty group");
+          }
+          groups_[depth_++] = Group{pos_, n};
+          continue;
+        case 'H':
+          if (!counted || pos_ + static_cast<size_t>(n) > body_.size()) {
+            bad_layout(full_, "bad H literal");
+          }
+          out_.append(body_.substr(pos_, static_cast<size_t>(n)));
+          pos_ += static_cast<size_t>(n);
+          continue;
+        case 'T':
+          if (pos_ < body_.size() && upper(body_[pos_]) == 'R') {
+            ++pos_;
+            out_.append(static_cast<size_t>(read_field("missing TR count")), ' ');
+            continue;
+          }
+          bad_layout(full_, "T and TL tabbing are not supported");
+        default:
+          break;
+      }
+      const Descriptor ds = read_descriptor(c);
+      for (long r = 0; r < n; ++r) {
+        if (next_ >= values_.size()) return false;
+        put_value(ds, values_[next_++]);
+      }
+    }
+  }
+
+  std::string_view full_;
+  std::string_view body_;
+  const std::vector<Value>& values_;
+  std::string& out_;
+  size_t pos_ = 0;
+  size_t next_ = 0;
+  int scale_ = 0;
+  Group groups_[kMaxDepth];
+  int depth_ = 0;
+  size_t passes_ = 0;
+};
+
+bool bad_real_field(int w, int d) { return w < 1 || w > kMaxField || d < 0 || d > kMaxField; }
+
+}  // namespace
+
+std::string format(std::string_view layout, const std::vector<Value>& values) {
+  std::string out;
+  out.reserve(layout.size() + 16 * values.size() + 8);
+  LayoutWriter(layout, values, out).run();
+  return out;
+}
+
+std::string edit_I(long long v, int w, int m) {
+  std::string out;
+  if (w < 0 || w > kMaxField || m > kMaxField) return std::string(w > 0 ? w : 1, '*');
+  put_I(out, v, w, m);
+  return out;
+}
+
+std::string edit_F(double v, int w, int d, int scale) {
+  if (w < 0 || w > kMaxField || d < 0 || d > kMaxField) return std::string(w > 0 ? w : 1, '*');
+  std::string out;
+  put_F(out, v, w, d, scale);
+  return out;
+}
+
+std::string edit_E(double v, int w, int d, int scale, int e, char letter) {
+  if (bad_real_field(w, d) || e < 0 || e > kMaxExponentDigits)
+    return std::string(w > 0 ? w : 1, '*');
+  std::string out;
+  put_E(out, v, w, d, scale, e, letter, false);
+  return out;
+}
+
+std::string edit_ES(double v, int w, int d, int e) {
+  if (bad_real_field(w, d) || e < 0 || e > kMaxExponentDigits)
+    return std::string(w > 0 ? w : 1, '*');
+  std::string out;
+  put_E(out, v, w, d, 1, e, 'E', true);
+  return out;
+}
+
+std::string edit_G(double v, int w, int d, int scale, int e) {
+  if (bad_real_field(w, d) || e < 0 || e > kMaxExponentDigits)
+    return std::string(w > 0 ? w : 1, '*');
+  std::string out;
+  put_G(out, v, w, d, scale, e);
+  return out;
+}
+
+std::string edit_L(bool v, int w) {
+  std::string out;
+  put_L(out, v, w);
+  return out;
+}
+
+std::string edit_A(std::string_view v, int w) {
+  std::string out;
+  put_A(out, v, w < 0 ? 0 : w);
+  return out;
+}
+
+std::string real_field(int w, int d, double x) {
+  if (bad_real_field(w, d)) return std::string(w > 0 ? w : 1, '*');
+  std::string out;
+  if (x == 0.0 || std::fabs(x) < 1.0e-50) {
+    put_F(out, 0.0, w, d, 0);
+    return out;
+  }
+  const double s = std::fabs(x);
+  // The bounds are single-precision values compared with the double.
+  const double lower = static_cast<float>(std::pow(10.0, 1 - d));
+  const double upper = static_cast<float>(std::pow(10.0, d));
+  if (std::isfinite(s) && s > lower && s < upper) {
+    int k = static_cast<int>(std::log10(s));  // truncated toward zero
+    if (k < 0) k -= 1;
+    const int n = d - k;
+    if (n <= d + 2) {
+      put_F(out, x, w, n, 0);
+      return out;
+    }
+  }
+  put_E(out, x, w, d, 1, 0, 'E', false);
+  return out;
+}
+
+std::string free_line(const std::vector<Value>& values) {
+  std::string out;
+  out.reserve(24 * values.size() + 1);
+  for (size_t i = 0; i < values.size(); ++i) {
+    if (i > 0) out += ' ';
+    const Value& v = values[i];
+    switch (v.kind) {
+      case Value::Kind::Int:
+        out += std::to_string(v.i);
+        break;
+      case Value::Kind::Real:
+        put_free_real(out, v.r);
+        break;
+      case Value::Kind::Logical:
+        out += v.l ? 'T' : 'F';
+        break;
+      case Value::Kind::Text:
+        out += v.s;
+        break;
+    }
+  }
+  out += '\n';
+  return out;
+}
 
 }  // namespace korven

@@ -29,23 +29,34 @@ struct Value {
 };
 
 // Writes values through a layout such as "10X,I3,7X,I2,8X,E10.3" (outer
-// parentheses optional). Descriptors: nX, 'literal' or "literal", Iw, Iw.m,
-// Fw.d, Ew.d, Ew.dEe, Dw.d, Gw.d, kP scale factor (holds for the rest of the
-// write), Lw, Aw, A, / and repeated groups n(...). Output stops at the first
-// data descriptor for which no value is left; when values remain after the
-// last descriptor the layout is used again from the start on a new line.
-// Every line, the last included, ends in '\n'.
+// parentheses optional; blanks or commas between descriptors). Descriptors:
+// nX, TRn, 'literal' or "literal" (a doubled quote inside is one quote), nH
+// literal, Iw, Iw.m, Fw.d, Ew.d, Ew.dEe, ESw.d, Dw.d, Gw.d, Gw.dEe, kP scale
+// factor (holds for the rest of the write, all its lines), Lw, Aw, A, /, :
+// and repeated groups n(...). Output stops at the first data descriptor (or
+// colon) for which no value is left; when values remain after the last
+// descriptor, a new line starts and the layout is used again from its last
+// top-level group (from its start when it has no group). Every line, the
+// last included, ends in '\n'. Values of another kind: an integer under F, E,
+// D or G is written as a real; a real under I is rounded to the nearest
+// integer; under A an integer or real is written in free form and a logical
+// as T or F; G writes integers as Iw, logicals as Lw, texts as Aw; any other
+// mismatch fills the field with asterisks. A malformed layout throws
+// std::invalid_argument.
 std::string format(std::string_view layout, const std::vector<Value>& values);
 inline std::string format(std::string_view layout, std::initializer_list<Value> values = {}) {
   return format(layout, std::vector<Value>(values));
 }
 
 // Single edit descriptors, exactly w characters (w asterisks when the value
-// does not fit). scale is the current kP scale factor.
+// does not fit). scale is the current kP scale factor. m < 0: Iw without m.
+// w = 0 for I and F: as narrow as the value allows. e = 0: no exponent width
+// given (two digits, and three without the letter beyond 99, as 0.100+101).
 std::string edit_I(long long v, int w, int m = -1);
 std::string edit_F(double v, int w, int d, int scale = 0);
-std::string edit_E(double v, int w, int d, int scale = 0, int e = 2, char letter = 'E');
-std::string edit_G(double v, int w, int d, int scale = 0);
+std::string edit_E(double v, int w, int d, int scale = 0, int e = 0, char letter = 'E');
+std::string edit_ES(double v, int w, int d, int e = 0);
+std::string edit_G(double v, int w, int d, int scale = 0, int e = 0);
 std::string edit_L(bool v, int w);
 std::string edit_A(std::string_view v, int w);
 

@@ -1,0 +1,92 @@
+// Formats arbitrary doubles through F, E, G and the real field writer and
+// checks the width and that the printed text reads back to the value within
+// half a unit of its last digit; free-format lines must read back exactly.
+// The rest of the input is tried as a layout.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "report/format.h"
+
+namespace {
+
+void check(bool ok) {
+  if (!ok) std::abort();
+}
+
+// Reads a printed real field back; false for asterisks, Inf and NaN.
+// Sets ulp to one unit of the last printed digit.
+bool read_back(std::string text, double& value, double& ulp) {
+  if (text.find('*') != std::string::npos || text.find_first_of("IN") != std::string::npos) {
+    return false;
+  }
+  const size_t point = text.find('.');
+  check(point != std::string::npos);
+  size_t end = point + 1;
+  while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
+  const int decimals = static_cast<int>(end - point - 1);
+  int exponent = 0;
+  if (end < text.size()) {
+    size_t e = end;
+    if (text[e] == 'E' || text[e] == 'D') ++e;
+    exponent = std::atoi(text.c_str() + e);
+    text = text.substr(0, end) + "E" + std::to_string(exponent);
+  }
+  char* stop = nullptr;
+  value = std::strtod(text.c_str(), &stop);
+  check(*stop == '\0' || *stop == ' ');
+  ulp = std::pow(10.0, exponent - decimals);
+  return true;
+}
+
+void check_close(const std::string& text, double expected) {
+  double value = 0.0, ulp = 0.0;
+  if (!read_back(text, value, ulp)) return;
+  if (!std::isfinite(expected) || !std::isfinite(ulp) || ulp == 0.0) return;
+  const double slack = 1e-12 * (std::fabs(expected) + ulp);
+  check(std::fabs(value - expected) <= 0.5 * ulp + slack);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 11) return 0;
+  double x = 0.0;
+  std::memcpy(&x, data, sizeof x);
+  const int w = 1 + data[8] % 40;
+  const int d = data[9] % 20;
+  const int k = data[10] % 5 - 2;
+  const size_t width = static_cast<size_t>(w);
+
+  const std::string f = korven::edit_F(x, w, d, k);
+  check(f.size() == width);
+  check_close(f, x * std::pow(10.0, k));
+  const std::string e = korven::edit_E(x, w, d, k);
+  check(e.size() == width);
+  check_close(e, x);
+  const std::string g = korven::edit_G(x, w, d, k);
+  check(g.size() == width);
+  check_close(g, x);
+  const std::string r = korven::real_field(w, d, x);
+  check(r.size() == width);
+  check_close(r, std::fabs(x) < 1e-50 ? 0.0 : x);
+
+  const std::string line = korven::free_line({x});
+  char* stop = nullptr;
+  const double back = std::strtod(line.c_str(), &stop);
+  check(*stop == '\n');
+  check(std::isnan(x) ? std::isnan(back) : std::memcmp(&back, &x, sizeof x) == 0);
+
+  const std::string_view layout(reinterpret_cast<const char*>(data) + 11, size - 11);
+  try {
+    const std::string out = korven::format(layout, {x, 7, "text", true, -x});
+    check(!out.empty() && out.back() == '\n');
+  } catch (const std::invalid_argument&) {
+  }
+  return 0;
+}
