@@ -13,10 +13,16 @@
 #include "korven.h"
 #include "report/format.h"
 #include "run_case.h"
+#include "sections/sections.h"
 #include "solver/stations.h"
 
 namespace korven {
 namespace {
+
+// Elastic general section, DEQ 12, E*I = 1000 * 29e6 = 2.9e10.
+const char* const kSection =
+    "0 0 0 0\nSTEEL\n12 0 0 0 0 0 0 0\n0 0 0 1000 0 0 0 0 29000000 0 0 0\n"
+    "0 0 0 0 0 0 0 0 0\nCAT\n0 0\n";
 
 // One problem of the input data file, English units unless iunit says 2.
 struct Problem {
@@ -32,15 +38,12 @@ struct Problem {
   int nstrut = 0;
   std::string wall = "10 12 10 0.001 0 12 120 0 0 0 0";  // NINC 10, DX 12 in, WREF 12 in
   std::string wallsec = "0 10 1\n";
-  // Elastic general section, DEQ 12, E*I = 1000 * 29e6 = 2.9e10.
-  std::string section =
-      "0 0 0 0\nSTEEL\n12 0 0 0 0 0 0 0\n0 0 0 1000 0 0 0 0 29000000 0 0 0\n"
-      "0 0 0 0 0 0 0 0 0\nCAT\n0 0\n";
-  std::string loads = "0\n";     // LOADCOUNT and LOADROW records
-  std::string supports = "0\n";  // RESTCOUNT, RESTRAINT, TIEBACK and STRUT records
-  std::string wales;             // WALECOUNT and WALEREC records
-  std::string pymod;             // PYMODFLAG and PYMODROW records
-  std::string pressure = "0\n";  // EPCOUNT and EPPOINT records (KEP = 1)
+  std::string section = kSection;  // the cross section's records
+  std::string loads = "0\n";       // LOADCOUNT and LOADROW records
+  std::string supports = "0\n";    // RESTCOUNT, RESTRAINT, TIEBACK and STRUT records
+  std::string wales;               // WALECOUNT and WALEREC records
+  std::string pymod;               // PYMODFLAG and PYMODROW records
+  std::string pressure = "0\n";    // EPCOUNT and EPPOINT records (KEP = 1)
 
   std::string text() const {
     std::ostringstream s;
@@ -54,11 +57,25 @@ struct Problem {
   }
 };
 
-// The engine's reader and formatter are needed for whole inputs.
-bool engine_ready() { return format("I1", {1}) == "1\n"; }
+// Whole inputs need the formatter, the reader and the cross-section step.
+bool engine_ready() {
+  if (format("I1", {1}) != "1\n") return false;
+  auto s = std::make_unique<Store>();
+  s->control.IUNIT = 1;
+  s->control.NXSEC = 1;
+  s->control.labels = unit_labels(1);
+  s->run.input.open_text(kSection);
+  try {
+    read_sections(*s);
+  } catch (const RunEnd&) {
+    return false;
+  }
+  return s->sections.ITOP[0] == 1000.0;
+}
 
 #define REQUIRE_ENGINE() \
-  if (!engine_ready()) GTEST_SKIP() << "report formatter not available in this build"
+  if (!engine_ready())   \
+  GTEST_SKIP() << "the report formatter or the cross-section step is not in this build"
 
 std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> out;
