@@ -149,6 +149,29 @@ TEST(LoadsInput, StiffnessAndLoadDataRows) {
   for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(rows[i + 1], want[i]) << "row " << i;
 }
 
+// A concrete shaft whose moment-curvature table starts (0,0), (1e-5, 2e6).
+const char* const kNonlinearSection =
+    "0 0 0 1\nCONCRETE SHAFT\n30.0 0 0 0 39761 0 0 0 3600000\n2 0 0 30.0 0 0 0 0 0 0 0\n"
+    "0 4000 0 0 0 0 0 0 0 0\nNONE\n0 0 0 0 8 0.79 1.0 3.0 29000000 60000 1\n"
+    "0 0 0 12 0 0 0.2 0.5 6.0 60000\n1 1.0 11.5 0.0 0\n2 1.0 8.13 8.13 0\n3 1.0 0.0 11.5 0\n"
+    "4 1.0 -8.13 8.13 0\n5 1.0 -11.5 0.0 0\n6 1.0 -8.13 -8.13 0\n7 1.0 0.0 -11.5 0\n"
+    "8 1.0 8.13 -8.13 0\n0 0 0 0 0 0 0 0 0 0 0 0\n0 0 0 0 0\n0 0 0 0 0 0 0 0 0 0 0\n"
+    "0 0 0 0 0 0\n0 1\n0 0\n0 5\n0 0\n2.0E6 1.0E-5\n6.0E6 4.0E-5\n8.0E6 1.0E-4\n"
+    "9.0E6 5.0E-4\n";
+
+// A nonlinear section has no elastic stiffness row: its EI rows show the
+// initial secant rigidity M2/phi2 that the first EISTA gives it.
+TEST(LoadsInput, NonlinearSectionShowsItsInitialSecant) {
+  REQUIRE_ENGINE();
+  Problem p;
+  p.section = kNonlinearSection;
+  const auto out = testing::run_case(p.text());
+  const auto rows = after(out.report, "     FROM TO CONTD     EI         Q        S", 3);
+  ASSERT_EQ(rows.size(), 3u) << out.message;
+  EXPECT_EQ(rows[1], "        0      1  2.000E+11" + kZeros5);
+  EXPECT_EQ(rows[2], "           10  0  2.000E+11" + kZeros5);
+}
+
 TEST(LoadsInput, SupportBlocksAndWaleLines) {
   REQUIRE_ENGINE();
   const auto out = testing::run_case(echo_problem().text());
