@@ -5,6 +5,15 @@
 
 namespace korven {
 
+// How the iteration of the last solved problem ended.
+enum class IterationEnd {
+  None,       // no problem solved yet
+  Completed,  // KIT 0: one linear solve, results always printed
+  Closed,     // every station closed within TOLDEF, from the third iteration on
+  Exceeded,   // a deflection exceeded DEFMAX (NEXCEEDED stations)
+  Limit,      // KIT iterations done; results printed when NOTCLOSED is 0
+};
+
 struct ResultTables {
   StationArray<double> DEPTH;   // depth j*h below the top (in / m)
   StationArray<double> DEFL;    // deflection (in / m)
@@ -15,6 +24,13 @@ struct ResultTables {
   StationArray<double> EIR;     // flexural rigidity used (lb*in^2 / kN*m^2)
   StationArray<double> SOILR;   // soil reaction (lb/in / kN/m)
   int KEXCEED = 0;              // 1 once a deflection exceeded DEFMAX in this run
+
+  // End state of the iteration, written by ITERATE; counts over stations 0..NINC.
+  IterationEnd END_STATE = IterationEnd::None;  // how the last iteration ended
+  int NITER = 0;           // iteration count to print: 0 when KIT is 0, KIT at the limit
+  int NOTCLOSED = 0;       // stations whose deflection changed by more than TOLDEF, last solve
+  int NEXCEEDED = 0;       // stations whose deflection exceeds DEFMAX after the last solve
+  double MAXCHANGE = 0.0;  // largest change of deflection in the last solve (in / m)
 };
 
 }  // namespace korven
