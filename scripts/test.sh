@@ -17,12 +17,12 @@ cmake --build build/bench -j "$jobs" --target korven_bench
 
 CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DKORVEN_TESTS=OFF -DKORVEN_FUZZ=ON
-cmake --build build/fuzz -j "$jobs" --target fuzz_reader fuzz_run
-for target in fuzz_reader fuzz_run; do
-  corpus="build/fuzz/corpus-$target"
+cmake --build build/fuzz -j "$jobs" --target fuzz_reader fuzz_format fuzz_run
+for target in fuzz_reader fuzz_format fuzz_run; do
+  corpus="$PWD/build/fuzz/corpus-$target"
   mkdir -p "$corpus"
   cp tests/golden/*/input.dat "$corpus/" 2>/dev/null || true
-  "build/fuzz/$target" -max_total_time=30 -timeout=10 -rss_limit_mb=4096 "$corpus" 2>&1 | tail -n 3
+  "build/fuzz/fuzz/$target" -max_total_time=30 -timeout=10 -rss_limit_mb=4096 "$corpus" 2>&1 | tail -n 3
 done
 
 # The test summary closes the output.

@@ -150,7 +150,14 @@ TEST(Control, SpecifiedPointsEchoAndLimits) {
   // A slope point at the tip has no station below it.
   out = run_case(problem("1 1 0 0 0 0 0 0 0 0 0 0 0 0 0", "20 12 1 0.001 0 12 240 0 0 0 0") + "2 21 0 0.01\n");
   EXPECT_EQ(out.status, KORVEN_INPUT_ERROR);
-  EXPECT_NE(out.message.find("SPECDEF 1"), std::string::npos) << out.message;
+  EXPECT_NE(out.message.find("specified point 1"), std::string::npos) << out.message;
+
+  // Points whose equation rows overlap end the run before any solve.
+  out = run_case(problem("1 2 0 0 0 0 0 0 0 0 0 0 0 0 0", "20 12 1 0.001 0 12 240 0 0 0 0") +
+                 "2 3 0 0\n1 4 0 0\n");
+  EXPECT_EQ(out.status, KORVEN_INPUT_ERROR);
+  EXPECT_NE(out.message.find("specified point 2"), std::string::npos) << out.message;
+  EXPECT_EQ(out.monitor.find("ITERATION"), std::string::npos);
 }
 
 TEST(Control, RejectsUnusableWallAndUnitValues) {

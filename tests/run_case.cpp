@@ -60,4 +60,24 @@ RunOutput run_case(const std::string& input, Store* store) {
   return run_with_names(names, &input, store);
 }
 
+StepRun run_step(Store& store, const std::string& input, const std::function<void(Store&)>& step) {
+  store.run.input.open_text(input);
+  char path[] = "/tmp/korven-step-XXXXXX";
+  const int fd = mkstemp(path);
+  if (fd >= 0) close(fd);
+  store.run.report.open(path);
+  StepRun out;
+  try {
+    step(store);
+  } catch (const RunEnd& end) {
+    out.ended = true;
+    out.kind = end.kind;
+    out.message = end.message;
+  }
+  store.run.report.close();
+  out.report = read_file(path);
+  unlink(path);
+  return out;
+}
+
 }  // namespace korven::testing

@@ -1,9 +1,11 @@
 // Runs the engine on an input text in a scratch folder and returns what it wrote.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
+#include "engine/run_end.h"
 #include "engine/store.h"
 
 namespace korven::testing {
@@ -31,5 +33,17 @@ RunOutput run_case(const std::string& input, Store* store = nullptr);
 // Runs with a NAMES.dat text of the caller's (names paths relative to the
 // scratch folder) and optionally an input.dat.
 RunOutput run_with_names(const std::string& names, const std::string* input, Store* store = nullptr);
+
+// What one step of a problem wrote, and how it ended.
+struct StepRun {
+  std::string report;   // the report text the step wrote
+  bool ended = false;   // the run ended inside the step
+  RunEnd::Kind kind = RunEnd::Kind::Quiet;  // how, when it ended
+  std::string message;  // the RunEnd message, when it ended
+};
+
+// Runs one step on a store whose input data file is the given text and
+// whose report goes to a scratch file; catches the end of run.
+StepRun run_step(Store& store, const std::string& input, const std::function<void(Store&)>& step);
 
 }  // namespace korven::testing

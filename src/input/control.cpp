@@ -4,6 +4,7 @@
 
 #include "engine/run_end.h"
 #include "engine/store.h"
+#include "solver/bcsolve.h"
 #include "solver/stations.h"
 
 namespace korven {
@@ -119,32 +120,31 @@ void read_specdef_wallsec(Store& store) {
     double y = c.YSPEC[i], s = c.SSPEC[i];
     run.input.read("SPECDEF", {kase, sta, y, s});
     if (sta < -1 || (i > 0 && sta < c.STA[i - 1])) error_stop(kStationsNotInOrder);
-    // The difference equations exist for stations -1..NINC+1; a slope row
-    // needs the stations on both sides of its point.
-    const bool slope = kase >= 2;
-    const int lo = slope ? 0 : -1;
-    const int hi = slope ? c.NINC : c.NINC + 1;
-    if (sta < lo || sta > hi) {
-      input_error("record SPECDEF " + std::to_string(i + 1) + ": station " + std::to_string(sta) +
-                  (slope ? " of a specified slope must lie in 0.." : " must lie in -1..") +
-                  std::to_string(hi));
-    }
     c.SPCASE[i] = kase;
     c.STA[i] = sta;
     c.YSPEC[i] = y;
     c.SSPEC[i] = s;
     if (kase == 2) {
-      etype[sta - 1] = 3;
-      etype[sta + 1] = 5;
       report.print("10X,I3,7X,I2,11X,'NONE',8X,E10.3", {sta, kase, s});
     } else if (kase >= 3) {
+      report.print("10X,I3,7X,I2,3X,2(5X,E10.3)", {sta, kase, y, s});
+    } else {
+      report.print("10X,I3,7X,I2,8X,E10.3,9X,'NONE'", {sta, kase, y});
+    }
+  }
+  // Points the recursion cannot honour end the run before their codes are set.
+  check_specified_points(store);
+  for (int i = 0; i < c.NSPEC; ++i) {
+    const int sta = c.STA[i];
+    if (c.SPCASE[i] == 2) {
+      etype[sta - 1] = 3;
+      etype[sta + 1] = 5;
+    } else if (c.SPCASE[i] >= 3) {
       etype[sta - 1] = 3;
       etype[sta] = 4;
       etype[sta + 1] = 5;
-      report.print("10X,I3,7X,I2,3X,2(5X,E10.3)", {sta, kase, y, s});
     } else {
       etype[sta] = 2;
-      report.print("10X,I3,7X,I2,8X,E10.3,9X,'NONE'", {sta, kase, y});
     }
   }
   if (c.NSPEC == 0) report.print("/,20X");

@@ -1,9 +1,118 @@
 #include "input/soil.h"
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/run_end.h"
 #include "engine/store.h"
+#include "solver/stations.h"
 
 namespace korven {
+namespace {
 
-void read_earth_pressure(Store&) {}
+void soil_records_unavailable() {
+  input_error(
+      "generated p-y curves (KPYGEN = 2) need the soil records, which this version cannot read "
+      "yet");
+}
+
+// Echo of the specified diagram; each point's pressure becomes a load per
+// station (pressure times h).
+void read_specified_points(Store& store) {
+  const ControlTables& c = store.control;
+  const UnitLabels& u = c.labels;
+  SoilTables& soil = store.soil;
+  OutFile& f = store.run.report;
+  InputFile& in = store.run.input;
+  f.print("/,/,A", {"      " + std::string(50, '*')});
+  f.print("A", {"      *        SPECIFIED ACTIVE EARTH PRESSURE         *"});
+  f.print("A", {"      " + std::string(50, '*')});
+  f.print("/,A", {"        " + std::string(" DEPTH         ACTIVE EARTH PRESSURE")});
+  f.print("8X,1X,A3,17X,A4,A1,A2", {u.ULEN3, u.UFOR4, u.USLASH, u.ULEN2});
+  f.print("A", {"        --------       ------------------------"});
+  int nep = 0;
+  in.read("EPCOUNT", {nep});
+  if (nep > kMaxEpPoints) error_stop(kTooMuchData);
+  soil.NEP = std::max(nep, 0);
+  for (int k = 0; k < soil.NEP; ++k) {
+    in.read("EPPOINT", {soil.ZEP[k], soil.PEP[k]});
+    f.print("5X,1P,E12.5,8X,1P,E12.5", {soil.ZEP[k], soil.PEP[k]});
+    if (k > 0 && soil.ZEP[k] < soil.ZEP[k - 1]) {
+      input_error("record EPPOINT " + std::to_string(k + 1) +
+                  ": the points of the specified pressure must be given in increasing depth");
+    }
+    soil.EPLOAD[k] = soil.PEP[k] * c.DX;
+  }
+}
+
+// The earth-pressure block of the plot-data file for the specified points:
+// the pressure already includes the wall width; the generated-pressure
+// columns that the specified diagram does not have are 0.
+void write_specified_plot(Store& store) {
+  const SoilTables& soil = store.soil;
+  const double h = store.control.DX;
+  OutFile& plot = store.run.plot;
+  plot.print_free({soil.NEP, 1});
+  for (int k = 0; k < soil.NEP; ++k) {
+    const double p = soil.EPLOAD[k] / h;
+    plot.print("10(2X,E12.5)", {soil.ZEP[k], p, p, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0});
+  }
+}
+
+// Adds the specified loads to the stations 1..m-1, m = NINT(last depth/h)+1:
+// each station takes the load interpolated at its depth between the two
+// points around it; below the last point it repeats the load of the station
+// above; above the first point it takes none.
+void load_specified_points(Store& store) {
+  const SoilTables& soil = store.soil;
+  const ControlTables& c = store.control;
+  const int n = soil.NEP;
+  if (n <= 0) return;
+  const double h = c.DX;
+  const double mlast = std::round(soil.ZEP[n - 1] / h);
+  const int last = std::min(c.NINC + 3, kLastStation);
+  const int jmax = mlast >= last ? last : static_cast<int>(std::max(mlast, 0.0));
+  double prev = 0.0;
+  for (int j = 1; j <= jmax; ++j) {
+    const double d = j * h;
+    double load = prev;
+    if (d < soil.ZEP[0]) {
+      load = 0.0;
+    } else {
+      for (int r = 1; r < n; ++r) {
+        if (soil.ZEP[r] >= d) {
+          const double dz = soil.ZEP[r] - soil.ZEP[r - 1];
+          load = dz > 0.0 ? soil.EPLOAD[r - 1] +
+                                (soil.EPLOAD[r] - soil.EPLOAD[r - 1]) * (d - soil.ZEP[r - 1]) / dz
+                          : soil.EPLOAD[r];
+          break;
+        }
+      }
+    }
+    store.stations.Q[j] += load;
+    prev = load;
+  }
+}
+
+}  // namespace
+
+void read_earth_pressure(Store& store) {
+  const ControlTables& c = store.control;
+  if (c.KEP >= 2) {
+    input_error("generated earth pressure (KEP = " + std::to_string(c.KEP) +
+                ") is not available in this version yet");
+  }
+  if (c.KEP == 0) store.run.plot.print_free({0});
+  if (c.KEP == 1) read_specified_points(store);
+  // Soil and surcharge records come only with generated p-y curves here;
+  // surcharges of an earlier problem are not applied to this one.
+  if (c.KPYGEN == 2) soil_records_unavailable();
+  if (c.KEP == 1) {
+    write_specified_plot(store);
+    load_specified_points(store);
+  }
+  check_beyond_end(store);
+}
 
 }  // namespace korven

@@ -10,12 +10,20 @@ inline constexpr int kMaxPyCurves = 200;  // curves the table holds
 inline constexpr int kMaxPyPoints = 34;   // points of one curve
 
 struct PyTable {
-  int NCURVE = 0;                               // curves in use
-  std::array<int, kMaxPyCurves> STA{};          // station of each curve
-  std::array<int, kMaxPyCurves> CONTD{};        // 1: interpolated along the stations to the next curve
-  std::array<int, kMaxPyCurves> NPTS{};         // points of each curve
-  std::array<std::array<double, kMaxPyPoints>, kMaxPyCurves> YP{};  // deflection of each point (in / m)
+  int NCURVE = 0;                         // curves in use
+  std::array<int, kMaxPyCurves> STA{};    // station of each curve
+  std::array<int, kMaxPyCurves> CONTD{};  // 1: interpolated along the stations to the next curve
+  std::array<int, kMaxPyCurves> NPTS{};   // points of each curve
+  std::array<std::array<double, kMaxPyPoints>, kMaxPyCurves>
+      YP{};  // deflection of each point (in / m)
   std::array<std::array<double, kMaxPyPoints>, kMaxPyCurves> PP{};  // resistance times h (lb / kN)
+
+  // User curves as read (PYUSER), kept so that an omitted value keeps its
+  // previous one, as every free-format field does.
+  std::array<double, kMaxPyCurves> PMULT{};  // P-MULTIPLIER of each user curve (-)
+  std::array<double, kMaxPyCurves> YMULT{};  // Y-MULTIPLIER of each user curve (-)
+  double YIN = 0.0;                          // deflection of the last PYPOINT read (in / m)
+  double PIN = 0.0;  // resistance of the last PYPOINT read, per length (lb/in / kN/m)
 };
 
 }  // namespace korven

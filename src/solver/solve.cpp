@@ -1,10 +1,33 @@
 #include "solver/solve.h"
 
+#include "engine/run_end.h"
 #include "engine/store.h"
+#include "report/results.h"
+#include "solver/bcsolve.h"
+#include "solver/iterate.h"
+#include "solver/pytable.h"
 
 namespace korven {
 
-void build_py_curves(Store&) {}
-void solve_wall(Store&) {}
+void build_py_curves(Store& store) {
+  const ControlTables& c = store.control;
+  if (c.KPYGEN == 2) {
+    input_error(
+        "generated p-y curves (KPYGEN = 2) are not available yet; give the curves as user "
+        "p-y curves (KPYGEN 0, NUPY curves)");
+  }
+  if (c.KPYGEN == 0 && c.NUPY == 0) {
+    store.run.plot.print_free({c.IUNIT, 0});
+  } else if (c.KPYGEN < 2 && c.NUPY > 0) {
+    read_user_py_curves(store);
+  }
+  // Any other combination keeps the curves of the previous problem.
+}
+
+void solve_wall(Store& store) {
+  ITERATE(store);
+  BCDERIV(store);
+  write_results(store);
+}
 
 }  // namespace korven

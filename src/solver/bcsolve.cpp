@@ -1,0 +1,208 @@
+#include "solver/bcsolve.h"
+
+#include <cmath>
+#include <string>
+
+#include "engine/run_end.h"
+#include "engine/store.h"
+
+namespace korven {
+namespace {
+
+// One entry of the concentrated-moment table: the station of a load row and
+// its couple divided by 2h.
+struct MomentEntry {
+  int sta = 0;       // station (IFROM of the row)
+  double tau = 0.0;  // TLOAD/(2h) (lb / kN)
+};
+
+// The concentrated-moment table of the load rows. Until the load rows keep
+// it, every entry reads as never written: station 0 with no couple.
+int moment_entries(const Store& store) { return store.rows.NROW; }
+MomentEntry moment_entry(const Store&, int) { return MomentEntry{}; }
+
+// First and last station whose equation row a specified point replaces.
+void point_rows(int spcase, int sta, int& first, int& last) {
+  if (spcase <= 1) {
+    first = last = sta;
+  } else {
+    first = sta - 1;
+    last = sta + 1;
+  }
+}
+
+std::string point_name(int i, int sta) {
+  return "specified point " + std::to_string(i + 1) + " (SPECDEF at station " +
+         std::to_string(sta) + ")";
+}
+
+}  // namespace
+
+void check_specified_points(Store& store) {
+  const ControlTables& c = store.control;
+  const int ninc = c.NINC;
+  int prev_last = 0;
+  for (int i = 0; i < c.NSPEC; ++i) {
+    const int sta = c.STA[i];
+    const int spcase = c.SPCASE[i];
+    if (spcase <= 1 && (sta < -1 || sta > ninc + 1)) {
+      input_error(point_name(i, sta) + ": a deflection can be specified only at stations -1 to " +
+                  std::to_string(ninc + 1));
+    }
+    if (spcase >= 2 && (sta < 0 || sta > ninc)) {
+      input_error(point_name(i, sta) + ": a slope can be specified only at stations 0 to " +
+                  std::to_string(ninc));
+    }
+    int first = 0;
+    int last = 0;
+    point_rows(spcase, sta, first, last);
+    if (i > 0 && first <= prev_last) {
+      input_error(point_name(i, sta) + " overlaps specified point " + std::to_string(i) +
+                  " (station " + std::to_string(c.STA[i - 1]) +
+                  "): a point with a slope needs the stations on either side of it to itself,"
+                  " and no two points may share a station");
+    }
+    prev_last = last;
+  }
+}
+
+SolveCounts BCSOLVE(Store& store) {
+  const ControlTables& c = store.control;
+  StationArrays& st = store.stations;
+  const int ninc = c.NINC;
+  const double h = c.DX;
+  const double h2 = h * h;
+  const double h3 = h2 * h;
+
+  st.AR[-3] = st.AR[-2] = st.BR[-3] = st.BR[-2] = st.CR[-3] = st.CR[-2] = 0.0;
+  int ip = 0;  // the specified point whose rows come next
+  // Natural coefficients and pivot factor of the slope row (code 3), used
+  // two rows later by the summed row (code 5).
+  double a3 = 0.0, b3 = 0.0, c3 = 0.0, m3 = 0.0;
+
+  for (int j = -1; j <= ninc + 1; ++j) {
+    const double fm = st.EI[j - 1];
+    const double f0 = st.EI[j];
+    const double fp = st.EI[j + 1];
+    const double gm = 0.25 * h * (h * st.P[j - 1] + st.R[j - 1]);
+    const double gp = 0.25 * h * (h * st.P[j + 1] + st.R[j + 1]);
+    const double ea = fm - gm;
+    const double eb = -2.0 * (fm + f0);
+    const double ec = fm + 4.0 * f0 + fp + h3 * st.SW[j] + gm + gp;
+    const double ed = -2.0 * (f0 + fp);
+    const double ee = fp - gp;
+    const double ef = h3 * st.QW[j] - 0.5 * h2 * (st.T[j - 1] - st.T[j + 1]);
+
+    const double d = ea * st.BR[j - 2] + eb;
+    const double e = d * st.BR[j - 1] + ea * st.CR[j - 2] + ec;
+    const double m = e == 0.0 ? 0.0 : -1.0 / e;
+    const double cc = m * ee;
+    const double bb = m * (d * st.CR[j - 1] + ed);
+    const double aa = m * (d * st.AR[j - 1] + ea * st.AR[j - 2] - ef);
+
+    switch (st.ETYPE[j]) {
+      case 2:  // specified deflection
+        st.AR[j] = c.YSPEC[ip];
+        st.BR[j] = st.CR[j] = 0.0;
+        ++ip;
+        break;
+      case 3:  // slope row: Y(j) = Y(j+2) - 2h*slope
+        a3 = aa;
+        b3 = bb;
+        c3 = cc;
+        m3 = m;
+        st.AR[j] = -2.0 * h * c.SSPEC[ip];
+        st.BR[j] = 0.0;
+        st.CR[j] = 1.0;
+        break;
+      case 4:  // deflection at the middle of a slope point
+        st.AR[j] = c.YSPEC[ip];
+        st.BR[j] = st.CR[j] = 0.0;
+        break;
+      case 5: {  // sum of the rows two stations apart, where the couple reaction cancels
+        // A zero pivot at the slope row or in the summed row gives zero
+        // coefficients, as a zero pivot does in a plain row.
+        const double r = m3 == 0.0 ? 0.0 : m / m3;
+        const double t = r * (c3 - 1.0 + st.BR[j - 1] * b3);
+        const double g = t == 1.0 ? 0.0 : 1.0 / (1.0 - t);
+        st.CR[j] = g * cc;
+        st.BR[j] = g * (bb + r * st.CR[j - 1] * b3);
+        st.AR[j] = g * (aa + r * (2.0 * h * c.SSPEC[ip] + a3 + st.AR[j - 1] * b3));
+        ++ip;
+        break;
+      }
+      default:
+        st.AR[j] = aa;
+        st.BR[j] = bb;
+        st.CR[j] = cc;
+        break;
+    }
+  }
+
+  SolveCounts counts;
+  st.Y[ninc + 2] = st.Y[ninc + 3] = 0.0;
+  for (int j = ninc + 1; j >= -1; --j) {
+    const double y = st.AR[j] + st.BR[j] * st.Y[j + 1] + st.CR[j] * st.Y[j + 2];
+    if (j >= 0 && j <= ninc) {
+      const double change = std::fabs(y - st.Y[j]);
+      if (change > c.TOLDEF) ++counts.notclosed;
+      if (change > counts.maxchange) counts.maxchange = change;
+      if (std::fabs(y) > c.DEFMAX) ++counts.exceeded;
+    }
+    st.Y[j] = y;
+  }
+  return counts;
+}
+
+void BCDERIV(Store& store) {
+  const ControlTables& c = store.control;
+  StationArrays& st = store.stations;
+  ResultTables& res = store.results;
+  const int ninc = c.NINC;
+  const double h = c.DX;
+  const double h2 = h * h;
+
+  st.Y[-2] = 2.0 * st.Y[-1] - st.Y[0];
+  st.Y[ninc + 2] = 2.0 * st.Y[ninc + 1] - st.Y[ninc];
+
+  // Moments one station beyond each end, where EI is 0.
+  res.XMOM[-2] = 0.0;
+  for (int j = -1; j <= ninc + 2; ++j) {
+    res.XMOM[j] = st.EI[j] * (st.Y[j - 1] - 2.0 * st.Y[j] + st.Y[j + 1]) / h2;
+  }
+  for (int j = -1; j <= ninc + 1; ++j) {
+    res.SLOPE[j] = (st.Y[j + 1] - st.Y[j - 1]) / (2.0 * h);
+    res.SHEAR[j] = j >= 1 ? (res.XMOM[j + 1] - res.XMOM[j - 1]) / (2.0 * h)
+                          : (res.XMOM[j + 1] - res.XMOM[j]) / h;
+    res.NETF[j] = (res.XMOM[j - 1] - 2.0 * res.XMOM[j] + res.XMOM[j + 1]) / h;
+  }
+
+  // A couple applied at station s shows as a jump of the shear at s and as
+  // a pair of opposite forces on the stations beside it.
+  const int nrow = moment_entries(store);
+  for (int k = 0; k < nrow; ++k) {
+    const MomentEntry m = moment_entry(store, k);
+    const int s = m.sta;
+    if (s + 1 >= -1 && s + 1 <= ninc + 1) {  // station j = s+1
+      res.NETF[s + 1] += m.tau;
+      res.SHEAR[s + 1] -= 0.5 * m.tau;
+    }
+    if (s - 1 >= -1 && s - 1 <= ninc + 1) {  // station j = s-1
+      res.NETF[s - 1] -= m.tau;
+      res.SHEAR[s - 1] -= 0.5 * m.tau;
+    }
+    if (s >= -1 && s <= ninc + 1) {
+      res.SHEAR[s] -= m.tau;
+      if (s == 0) res.SHEAR[0] = st.Q[0];
+    }
+  }
+
+  for (int j = 0; j <= ninc + 1; ++j) {
+    res.DEPTH[j] = j * h;
+    res.DEFL[j] = st.Y[j];
+    res.EIR[j] = st.EI[j];
+    res.SOILR[j] = st.SOIL_REACT[j];
+  }
+}
+
+}  // namespace korven

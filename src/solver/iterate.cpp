@@ -1,0 +1,192 @@
+#include "solver/iterate.h"
+
+#include <cmath>
+#include <string>
+
+#include "engine/run_end.h"
+#include "engine/store.h"
+#include "solver/bcsolve.h"
+#include "solver/pytable.h"
+#include "solver/stations.h"
+
+namespace korven {
+namespace {
+
+// Adds the share of the range of curves ci..cj at station s: the two curves
+// evaluated at the station's deflection, weighted by the position t.
+void add_station(StationArrays& st, const PyTable& py, int ci, int cj, int s, double mult, double t,
+                 bool soil, double h) {
+  const double y = st.Y[s];
+  const PyLine l1 = eval_py_curve(py, ci, y);
+  const PyLine l2 = cj == ci ? l1 : eval_py_curve(py, cj, y);
+  st.QW[s] += mult * (l1.I + (l2.I - l1.I) * t);
+  st.SW[s] += mult * (l1.K + (l2.K - l1.K) * t);
+  if (soil) st.SOIL_REACT[s] += mult * (l1.p + (l2.p - l1.p) * t) / h;
+}
+
+[[noreturn]] void curve_outside(int c, int sta, int ninc) {
+  input_error("p-y curve " + std::to_string(c + 1) + " is at station " + std::to_string(sta) +
+              ", outside the wall of this problem (stations 0 to " + std::to_string(ninc) + ")");
+}
+
+void write_stage_heading(Store& store) {
+  const RunState& run = store.run;
+  OutFile& rep = store.run.report;
+  if (store.control.NSTAGE > 1) {
+    rep.print("/,6X,'Stage No :',I2,2X,A70", {run.nprob, run.first_title});
+  } else if (run.nprob == 1) {
+    rep.print("/,6X,A70", {store.control.TITLE});
+  } else {
+    rep.print("/,6X,'Long Term :',2X,A70", {run.first_title});
+  }
+}
+
+void write_monitor_heading(OutFile& mon) {
+  mon.print("/,/,A,/,A,/,/,A,/,A,/,A",
+            {"     ITERATION MONITORING", "     --------------------",
+             "    ITER     NODES      MAX. CHANGE     DEF.        DEF.        DEF.        DEF. ",
+             "            EXC. TOL.    DEFLECTION    NODE 0      NODE 1      NODE 2      NODE 3",
+             "    ----    ---------   -----------    ------      ------      ------      ------"});
+}
+
+// Deflection shown in the monitoring line: 0 for a station below the tip.
+double shown(const StationArrays& st, int j, int ninc) { return j <= ninc ? st.Y[j] : 0.0; }
+
+// True when the deflections repeat every second iteration within TOLDEF.
+bool oscillating(const StationArrays& st, int ninc, double tol) {
+  for (int j = 0; j <= ninc; ++j) {
+    if (std::fabs(st.Y[j] - st.YOLD2[j]) > tol) return false;
+    if (std::fabs(st.YOLD[j] - st.YOLD3[j]) > tol) return false;
+  }
+  return true;
+}
+
+void finish(ResultTables& res, IterationEnd end, int niter) {
+  res.END_STATE = end;
+  res.NITER = niter;
+}
+
+}  // namespace
+
+double relaxation_weight(int count, int& divisor) {
+  if (count == 0) return 0.5;
+  if (count < 127) {
+    divisor = count < 3    ? 2
+              : count < 7  ? 4
+              : count < 15 ? 8
+              : count < 31 ? 16
+              : count < 63 ? 32
+                           : 64;
+  }
+  // The reciprocal in single precision, exact for these powers of two.
+  const float recip = 1.0f / static_cast<float>(divisor);
+  return (count - divisor + 1.5) * static_cast<double>(recip);
+}
+
+void PYLIN(Store& store) {
+  const PyTable& py = store.py;
+  StationArrays& st = store.stations;
+  const int ninc = store.control.NINC;
+  const double h = store.control.DX;
+  const int n = py.NCURVE;
+  int i = 0;
+  while (i < n) {
+    const int a = py.STA[i];
+    if (a < 0) curve_outside(i, a, ninc);
+    if (py.CONTD[i] == 0) {
+      // A curve by itself acts at its station only; at station 0 it leaves
+      // the soil reaction alone.
+      if (a <= ninc) add_station(st, py, i, i, a, 1.0, 0.0, a != 0, h);
+      ++i;
+      continue;
+    }
+    if (i == n - 1) return;  // a continued curve with nothing to continue to
+    int j = i + 1;
+    for (;;) {
+      const int b = py.STA[j];
+      if (b < a) error_stop(kStationsNotInOrder);
+      if (b > a) break;
+      if (++j == n) return;  // a curve at the same station is skipped
+    }
+    const int b = py.STA[j];
+    if (a < ninc) {
+      if (b > ninc) curve_outside(j, b, ninc);
+      // Pass 1 gives every station of the range its full interpolated
+      // value; pass 2 takes half back at the two ends, where the next range
+      // adds the other half, except at the tip.
+      const double span = b - a;
+      for (int s = a; s <= b; ++s) add_station(st, py, i, j, s, 1.0, (s - a) / span, true, h);
+      add_station(st, py, i, j, a, -0.5, 0.0, a != 0, h);
+      if (b < ninc) add_station(st, py, i, j, b, -0.5, 1.0, a != 0, h);
+    }
+    i = py.CONTD[j] == 1 ? j : j + 1;
+  }
+}
+
+void ITERATE(Store& store) {
+  const ControlTables& c = store.control;
+  StationArrays& st = store.stations;
+  ResultTables& res = store.results;
+  OutFile& mon = store.run.monitor;
+  const int ninc = c.NINC;
+  const int kit = c.KIT;
+
+  EISTA(store, false);
+  for (int j = kFirstStation; j <= ninc + 3; ++j) st.Y[j] = 0.0;
+  write_stage_heading(store);
+  write_monitor_heading(mon);
+  if (kit == 0) {
+    mon.print("/,A", {std::string(20, ' ')});
+  } else {
+    for (int j = 0; j <= ninc; ++j) st.YOLD[j] = st.Y[j];
+  }
+
+  const bool hinges = c.KHINGE == 1 && (c.NTIE > 0 || c.NSTRUT > 0);
+  int nrelax = 0;   // relaxations applied in this problem
+  int divisor = 0;  // divisor of the last relaxation
+  for (int iter = 1;; ++iter) {
+    if (iter > 1 && iter > kit) {
+      finish(res, IterationEnd::Limit, kit);
+      return;
+    }
+    for (int j = -1; j <= ninc + 1; ++j) {
+      st.QW[j] = st.Q[j];
+      st.SW[j] = st.S[j];
+      st.SOIL_REACT[j] = 0.0;
+    }
+    if (store.py.NCURVE > 0) PYLIN(store);
+    const SolveCounts n = BCSOLVE(store);
+    res.NOTCLOSED = n.notclosed;
+    res.NEXCEEDED = n.exceeded;
+    res.MAXCHANGE = n.maxchange;
+    if (kit == 0) {
+      finish(res, IterationEnd::Completed, 0);
+      return;
+    }
+    mon.print("3X,I4,6X,I4,6X,1P,5E12.3",
+              {iter, n.notclosed, n.maxchange, shown(st, 1, ninc), shown(st, 2, ninc),
+               shown(st, 3, ninc), shown(st, 4, ninc)});
+    if (n.exceeded > 0) {
+      finish(res, IterationEnd::Exceeded, iter);
+      return;
+    }
+    if (iter > 2 && n.notclosed == 0) {
+      finish(res, IterationEnd::Closed, iter);
+      return;
+    }
+    if (iter > 40 && oscillating(st, ninc, c.TOLDEF)) {
+      const double w = relaxation_weight(nrelax, divisor);
+      for (int j = 0; j <= ninc; ++j) st.Y[j] = w * st.Y[j] + (1.0 - w) * st.YOLD[j];
+      ++nrelax;
+    }
+    for (int j = 0; j <= ninc; ++j) {
+      if (iter >= 4) st.YOLD3[j] = st.YOLD2[j];
+      if (iter >= 3) st.YOLD2[j] = st.YOLD[j];
+      st.YOLD[j] = st.Y[j];
+    }
+    EISTA(store, true);
+    if (hinges) apply_hinges(store);
+  }
+}
+
+}  // namespace korven

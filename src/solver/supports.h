@@ -1,0 +1,17 @@
+// Tie backs and struts as station springs and loads.
+#pragma once
+
+namespace korven {
+struct Store;
+struct Support;
+
+// pi as the single-precision value of 3.1416, as the support angles use it.
+inline constexpr double kPiSingle = static_cast<double>(3.1416f);
+
+// Sets THETA, the spring stiffness SSUP and the prestress load QSUP of a
+// support from its record, referred to the wall width WREF: the stiffness of
+// the free length carries cos(theta) once; the prestress pulls the wall
+// toward the retained side.
+void support_spring(const Store& store, Support& sup);
+
+}  // namespace korven
