@@ -1,5 +1,6 @@
 // The run driver, the report header and the control records, on problems
 // that end before their cross sections.
+#include <cstdio>
 #include <string>
 
 #include "engine/entry.h"
@@ -178,6 +179,69 @@ TEST(Control, RejectsUnusableWallAndUnitValues) {
     EXPECT_NE(out.report.find(c.text), std::string::npos) << out.report;
     EXPECT_TRUE(ends_with(out.report, kEnd)) << out.report;
   }
+}
+
+// A cantilever held at its tip with a load at its top: a whole problem that
+// ends with the CONTINUE value given.
+std::string cantilever(const std::string& title, int nstage, int kcont, int nspec = 1) {
+  return title + "\n1 " + std::to_string(nspec) + " 1 1 0 0 0 0 " + std::to_string(nstage) +
+         " 0 0 0 0 0 0\n"
+         "10 12 10 0.001 0 12 120 10 0 0 0\n"
+         "3 10 0 0\n"
+         "0 10 1\n"
+         "0 0 0 0\nSTEEL\n12 0 0 0 0 0 0 0\n0 0 0 1000 0 0 0 0 29000000 0 0 0\n"
+         "0 0 0 0 0 0 0 0 0\nCAT\n0 0\n"
+         "1\n1 0 0 1000 0 0\n"
+         "0\n" +
+         std::to_string(kcont) + "\n";
+}
+
+size_t count(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+TEST(Driver, StagesAndLongTermProblemsChainedByContinue) {
+  // Three stages: each header names its stage and the first title.
+  auto out = run_case(cantilever("EXCAVATION TO 4 FT", 3, 1) + cantilever("EXCAVATION TO 8 FT", 3, 2) +
+                      cantilever("EXCAVATION TO 10 FT", 3, 3) + "text after the last stage\n");
+  EXPECT_EQ(out.status, KORVEN_COMPLETED) << out.message;
+  const std::string stage = "      Stage No : %d  EXCAVATION TO 4 FT";
+  for (int n = 1; n <= 3; ++n) {
+    char line[80];
+    std::snprintf(line, sizeof line, stage.c_str(), n);
+    EXPECT_EQ(count(out.report, line), 2u) << line;  // header and solver heading
+    EXPECT_NE(out.monitor.find(line), std::string::npos) << line;
+  }
+  EXPECT_EQ(count(out.report, "KORVEN for Windows"), 3u);
+  EXPECT_EQ(count(out.report, "END OF ANALYSIS"), 1u);
+  EXPECT_TRUE(ends_with(out.report, kEnd));
+
+  // No staging, CONTINUE 1: the second problem is the long-term case.
+  out = run_case(cantilever("SHORT TERM", 0, 1) + cantilever("IGNORED TITLE", 0, 0));
+  EXPECT_EQ(out.status, KORVEN_COMPLETED) << out.message;
+  EXPECT_NE(out.report.find("\n      SHORT TERM   "), std::string::npos);
+  EXPECT_NE(out.report.find("\n      Long Term :  SHORT TERM   "), std::string::npos);
+  EXPECT_EQ(out.report.find("IGNORED TITLE"), std::string::npos);
+  EXPECT_EQ(count(out.report, "END OF ANALYSIS"), 1u);
+
+  // An error stop in the second of three stages: the third is not read.
+  out = run_case(cantilever("STAGE ONE", 3, 1) + cantilever("STAGE TWO", 3, 2, 21) + "garbage\n");
+  EXPECT_EQ(out.status, KORVEN_ERROR_STOP);
+  EXPECT_EQ(count(out.report, "KORVEN for Windows"), 2u);
+  EXPECT_TRUE(ends_with(out.report, "     TOO MUCH DATA FOR AVAILABLE STORAGE\n\n\n" + kEnd));
+}
+
+TEST(Driver, StoreCarriesOverBetweenCalls) {
+  // A second call with the same store runs again from its own NAMES.dat.
+  Store store;
+  const auto first = run_case(cantilever("FIRST CALL", 0, 0), &store);
+  const auto second = run_case(cantilever("SECOND CALL", 0, 0), &store);
+  EXPECT_EQ(first.status, KORVEN_COMPLETED);
+  EXPECT_EQ(second.status, KORVEN_COMPLETED);
+  EXPECT_NE(second.report.find("      SECOND CALL"), std::string::npos);
+  EXPECT_EQ(second.report.find("FIRST CALL"), std::string::npos);
 }
 
 TEST(Driver, MalformedInputEndsInAnOrderlyStop) {

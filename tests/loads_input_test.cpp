@@ -57,26 +57,6 @@ struct Problem {
   }
 };
 
-// Whole inputs need the formatter, the reader and the cross-section step.
-bool engine_ready() {
-  if (format("I1", {1}) != "1\n") return false;
-  auto s = std::make_unique<Store>();
-  s->control.IUNIT = 1;
-  s->control.NXSEC = 1;
-  s->control.labels = unit_labels(1);
-  s->run.input.open_text(kSection);
-  try {
-    read_sections(*s);
-  } catch (const RunEnd&) {
-    return false;
-  }
-  return s->sections.ITOP[0] == 1000.0;
-}
-
-#define REQUIRE_ENGINE() \
-  if (!engine_ready())   \
-  GTEST_SKIP() << "the report formatter or the cross-section step is not in this build"
-
 std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> out;
   std::istringstream in(text);
@@ -125,7 +105,6 @@ Problem echo_problem() {
 }
 
 TEST(LoadsInput, StiffnessAndLoadDataRows) {
-  REQUIRE_ENGINE();
   const auto out = testing::run_case(echo_problem().text());
   const auto rows = after(out.report, "     FROM TO CONTD     EI         Q        S", 12);
   const std::vector<std::string> want = {
@@ -162,7 +141,6 @@ const char* const kNonlinearSection =
 // A nonlinear section has no elastic stiffness row: its EI rows show the
 // initial secant rigidity M2/phi2 that the first EISTA gives it.
 TEST(LoadsInput, NonlinearSectionShowsItsInitialSecant) {
-  REQUIRE_ENGINE();
   Problem p;
   p.section = kNonlinearSection;
   const auto out = testing::run_case(p.text());
@@ -173,7 +151,6 @@ TEST(LoadsInput, NonlinearSectionShowsItsInitialSecant) {
 }
 
 TEST(LoadsInput, SupportBlocksAndWaleLines) {
-  REQUIRE_ENGINE();
   const auto out = testing::run_case(echo_problem().text());
   const auto tie = after(out.report, "      *                  TIE BACK DATA                 *", 8);
   ASSERT_EQ(tie.size(), 8u);
@@ -192,7 +169,6 @@ TEST(LoadsInput, SupportBlocksAndWaleLines) {
 }
 
 TEST(LoadsInput, RowsReachTheStations) {
-  REQUIRE_ENGINE();
   auto store = std::make_unique<Store>();
   const auto out = testing::run_case(echo_problem().text(), store.get());
   ASSERT_EQ(out.status, KORVEN_COMPLETED) << out.message;
@@ -230,7 +206,6 @@ TEST(LoadsInput, RowsReachTheStations) {
 }
 
 TEST(LoadsInput, SupportStationRoundsHalfAway) {
-  REQUIRE_ENGINE();
   auto store = std::make_unique<Store>();
   Problem p;
   p.wall = "20 6 10 0.001 0 12 120 0 0 0 0";
@@ -245,7 +220,6 @@ TEST(LoadsInput, SupportStationRoundsHalfAway) {
 }
 
 TEST(LoadsInput, SiSupportUsesMetres) {
-  REQUIRE_ENGINE();
   auto store = std::make_unique<Store>();
   Problem p;
   p.iunit = 2;
@@ -265,7 +239,6 @@ TEST(LoadsInput, SiSupportUsesMetres) {
 // A restraint range left open before the supports spreads nothing, and the
 // support that follows still acts at its own station only.
 TEST(LoadsInput, OpenRestraintRangeDoesNotSmearTheTieBack) {
-  REQUIRE_ENGINE();
   auto store = std::make_unique<Store>();
   Problem p;
   p.ntie = 1;
@@ -277,7 +250,6 @@ TEST(LoadsInput, OpenRestraintRangeDoesNotSmearTheTieBack) {
 }
 
 TEST(LoadsInput, HingeStationsAreTheSupportsBelowTheFirstOfEachKind) {
-  REQUIRE_ENGINE();
   auto store = std::make_unique<Store>();
   Problem p;
   p.ntie = 3;
@@ -301,7 +273,6 @@ TEST(LoadsInput, HingeStationsAreTheSupportsBelowTheFirstOfEachKind) {
 }
 
 TEST(LoadsInput, NoHingesWithoutTheHingeModel) {
-  REQUIRE_ENGINE();
   auto store = std::make_unique<Store>();
   Problem p;
   p.ntie = 2;
@@ -311,7 +282,6 @@ TEST(LoadsInput, NoHingesWithoutTheHingeModel) {
 }
 
 TEST(LoadsInput, PyModificationRowsComeBeforeTheEarthPressure) {
-  REQUIRE_ENGINE();
   auto store = std::make_unique<Store>();
   Problem p;
   p.npymf = 2;
@@ -326,7 +296,6 @@ TEST(LoadsInput, PyModificationRowsComeBeforeTheEarthPressure) {
 }
 
 TEST(LoadsInput, WithoutWalesNoWaleRecordOrLine) {
-  REQUIRE_ENGINE();
   Problem p;
   p.ntie = 1;
   p.supports = "0\n2 1 29e6 20 0 8 0\n";
@@ -346,7 +315,6 @@ Problem pressure_problem() {
 }
 
 TEST(SpecifiedPressure, LoadsTheStationsByInterpolation) {
-  REQUIRE_ENGINE();
   auto store = std::make_unique<Store>();
   const auto out = testing::run_case(pressure_problem().text(), store.get());
   ASSERT_EQ(out.status, KORVEN_COMPLETED) << out.message;
@@ -361,7 +329,6 @@ TEST(SpecifiedPressure, LoadsTheStationsByInterpolation) {
 }
 
 TEST(SpecifiedPressure, EchoAndPlotBlock) {
-  REQUIRE_ENGINE();
   const auto out = testing::run_case(pressure_problem().text());
   const auto echo = after(out.report, "        --------       ------------------------", 4);
   ASSERT_EQ(echo.size(), 4u);
@@ -376,7 +343,6 @@ TEST(SpecifiedPressure, EchoAndPlotBlock) {
 }
 
 TEST(SpecifiedPressure, NoSpecifiedPressureWritesTheZeroLine) {
-  REQUIRE_ENGINE();
   Problem p;
   p.kep = 0;
   const auto out = testing::run_case(p.text());
@@ -398,7 +364,6 @@ struct EndCase {
 class LoadsRunEnds : public ::testing::TestWithParam<EndCase> {};
 
 TEST_P(LoadsRunEnds, EndsWithItsMessage) {
-  REQUIRE_ENGINE();
   Problem p;
   GetParam().edit(p);
   const auto out = testing::run_case(p.text());

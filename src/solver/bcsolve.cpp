@@ -1,5 +1,6 @@
 #include "solver/bcsolve.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -8,18 +9,6 @@
 
 namespace korven {
 namespace {
-
-// One entry of the concentrated-moment table: the station of a load row and
-// its couple divided by 2h.
-struct MomentEntry {
-  int sta = 0;       // station (IFROM of the row)
-  double tau = 0.0;  // TLOAD/(2h) (lb / kN)
-};
-
-// The concentrated-moment table of the load rows. Until the load rows keep
-// it, every entry reads as never written: station 0 with no couple.
-int moment_entries(const Store& store) { return store.rows.NROW; }
-MomentEntry moment_entry(const Store&, int) { return MomentEntry{}; }
 
 // First and last station whose equation row a specified point replaces.
 void point_rows(int spcase, int sta, int& first, int& last) {
@@ -179,20 +168,21 @@ void BCDERIV(Store& store) {
 
   // A couple applied at station s shows as a jump of the shear at s and as
   // a pair of opposite forces on the stations beside it.
-  const int nrow = moment_entries(store);
+  const RowTables& rows = store.rows;
+  const int nrow = std::min(rows.NROW, kMaxLoadRows);
   for (int k = 0; k < nrow; ++k) {
-    const MomentEntry m = moment_entry(store, k);
-    const int s = m.sta;
+    const int s = rows.MSTA[k];
+    const double tau = rows.MVAL[k];
     if (s + 1 >= -1 && s + 1 <= ninc + 1) {  // station j = s+1
-      res.NETF[s + 1] += m.tau;
-      res.SHEAR[s + 1] -= 0.5 * m.tau;
+      res.NETF[s + 1] += tau;
+      res.SHEAR[s + 1] -= 0.5 * tau;
     }
     if (s - 1 >= -1 && s - 1 <= ninc + 1) {  // station j = s-1
-      res.NETF[s - 1] -= m.tau;
-      res.SHEAR[s - 1] -= 0.5 * m.tau;
+      res.NETF[s - 1] -= tau;
+      res.SHEAR[s - 1] -= 0.5 * tau;
     }
     if (s >= -1 && s <= ninc + 1) {
-      res.SHEAR[s] -= m.tau;
+      res.SHEAR[s] -= tau;
       if (s == 0) res.SHEAR[0] = st.Q[0];
     }
   }
