@@ -11,6 +11,7 @@
 #include "engine/store.h"
 #include "gtest/gtest.h"
 #include "report/format.h"
+#include "report/header.h"
 #include "report/results.h"
 #include "report/units.h"
 #include "run_case.h"
@@ -292,7 +293,7 @@ TEST_P(StageHeading, NamesTheStageOrTheProblem) {
   f.store->control.NSTAGE = h.nstage;
   f.store->run.nprob = h.nprob;
   f.store->run.first_title = "FIRST TITLE";
-  write_stage_heading(*f.store);
+  write_problem_line(f.store->run.report, *f.store, 1);
   f.finish();
   EXPECT_EQ(f.report, h.expected);
 }

@@ -13,6 +13,7 @@ namespace {
 constexpr size_t kMaxFolder = 256;
 constexpr size_t kMaxName = 256;
 constexpr size_t kMaxExtension = 5;
+constexpr size_t kTitleWidth = 70;
 
 const char* const kMonths[12] = {"January", "February", "March",     "April",   "May",      "June",
                                  "July",    "August",   "September", "October", "November", "December"};
@@ -25,6 +26,12 @@ std::string rtrim(std::string s) {
 // The time of the analysis: SOURCE_DATE_EPOCH (seconds since 1970, read as
 // UTC) when it is set to a valid number, so that reports are reproducible;
 // otherwise the local time of the computer.
+// A title as the fixed-width record it is read from: cut or padded to 70.
+std::string title70(std::string title) {
+  title.resize(kTitleWidth, ' ');
+  return title;
+}
+
 std::tm analysis_time() {
   std::tm tm{};
   if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH")) {
@@ -39,17 +46,6 @@ std::tm analysis_time() {
   const std::time_t now = std::time(nullptr);
   localtime_r(&now, &tm);
   return tm;
-}
-
-void problem_line(OutFile& out, const Store& store) {
-  const RunState& run = store.run;
-  if (store.control.NSTAGE >= 2) {
-    out.print("/,/,6X,'Stage No :',I2,2X,A70", {run.nprob, run.first_title});
-  } else if (run.nprob == 1) {
-    out.print("/,/,6X,A70", {store.control.TITLE});
-  } else {
-    out.print("/,/,6X,'Long Term :',2X,A70", {run.first_title});
-  }
 }
 
 }  // namespace
@@ -73,6 +69,18 @@ PathParts split_path(const std::string& path) {
   if (parts.name.size() > kMaxName) parts.name.resize(kMaxName);
   if (parts.extension.size() > kMaxExtension) parts.extension.resize(kMaxExtension);
   return parts;
+}
+
+void write_problem_line(OutFile& out, const Store& store, int empty_lines) {
+  const RunState& run = store.run;
+  for (int i = 0; i < empty_lines; ++i) out.print("");
+  if (store.control.NSTAGE >= 2) {
+    out.print("6X,'Stage No :',I2,2X,A70", {run.nprob, title70(run.first_title)});
+  } else if (run.nprob <= 1) {
+    out.print("6X,A70", {title70(store.control.TITLE)});
+  } else {
+    out.print("6X,'Long Term :',2X,A70", {title70(run.first_title)});
+  }
 }
 
 void write_header(Store& store) {
@@ -103,8 +111,8 @@ void write_header(Store& store) {
                {kMonths[tm.tm_mon], tm.tm_mday, tm.tm_year + 1900, tm.tm_hour, tm.tm_min,
                 tm.tm_sec});
 
-  problem_line(report, store);
-  problem_line(run.monitor, store);
+  write_problem_line(report, store, 2);
+  write_problem_line(run.monitor, store, 2);
 }
 
 }  // namespace korven

@@ -15,6 +15,11 @@ struct PathParts {
 };
 PathParts split_path(const std::string& path);
 
+// The problem line: the stage, the title or the long-term case, after the
+// given number of empty lines.
+class OutFile;
+void write_problem_line(OutFile& out, const Store& store, int empty_lines);
+
 // Writes the banner, the file lines, the date and time and the problem line.
 void write_header(Store& store);
 

@@ -9,14 +9,6 @@
 namespace korven {
 namespace {
 
-constexpr int kTitleWidth = 70;
-
-// A title as the fixed-width record it was read from: cut or padded to 70.
-std::string title70(std::string title) {
-  title.resize(kTitleWidth, ' ');
-  return title;
-}
-
 // Lines that end in a repeated group 2X,1P,E15.4 repeat it exactly as often
 // as they have values left, so that the blanks of an unused group never
 // reach the line.
@@ -222,18 +214,6 @@ void write_plot_block(Store& store, int stage_code) {
 }
 
 }  // namespace
-
-void write_stage_heading(Store& store) {
-  const RunState& run = store.run;
-  OutFile& rep = store.run.report;
-  if (store.control.NSTAGE > 1) {
-    rep.print("/,6X,'Stage No :',I2,2X,A70", {run.nprob, title70(run.first_title)});
-  } else if (run.nprob <= 1) {
-    rep.print("/,6X,A70", {title70(store.control.TITLE)});
-  } else {
-    rep.print("/,6X,'Long Term :',2X,A70", {title70(run.first_title)});
-  }
-}
 
 void write_results(Store& store) {
   const ControlTables& c = store.control;

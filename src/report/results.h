@@ -4,8 +4,6 @@
 namespace korven {
 struct Store;
 
-// The stage heading of the report, written just before the solve starts.
-void write_stage_heading(Store& store);
 // The results blocks of a solved problem: RESULTS with its message (also to
 // the monitoring file) and, when the analysis completed, the station and
 // support tables. Computes the support results first.

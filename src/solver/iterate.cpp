@@ -5,6 +5,7 @@
 
 #include "engine/run_end.h"
 #include "engine/store.h"
+#include "report/header.h"
 #include "solver/bcsolve.h"
 #include "solver/pytable.h"
 #include "solver/stations.h"
@@ -27,18 +28,6 @@ void add_station(StationArrays& st, const PyTable& py, int ci, int cj, int s, do
 [[noreturn]] void curve_outside(int c, int sta, int ninc) {
   input_error("p-y curve " + std::to_string(c + 1) + " is at station " + std::to_string(sta) +
               ", outside the wall of this problem (stations 0 to " + std::to_string(ninc) + ")");
-}
-
-void write_stage_heading(Store& store) {
-  const RunState& run = store.run;
-  OutFile& rep = store.run.report;
-  if (store.control.NSTAGE > 1) {
-    rep.print("/,6X,'Stage No :',I2,2X,A70", {run.nprob, run.first_title});
-  } else if (run.nprob == 1) {
-    rep.print("/,6X,A70", {store.control.TITLE});
-  } else {
-    rep.print("/,6X,'Long Term :',2X,A70", {run.first_title});
-  }
 }
 
 void write_monitor_heading(OutFile& mon) {
@@ -133,7 +122,7 @@ void ITERATE(Store& store) {
 
   EISTA(store, false);
   for (int j = kFirstStation; j <= ninc + 3; ++j) st.Y[j] = 0.0;
-  write_stage_heading(store);
+  write_problem_line(store.run.report, store, 1);
   write_monitor_heading(mon);
   if (kit == 0) {
     mon.print("/,A", {std::string(20, ' ')});
