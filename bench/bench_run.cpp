@@ -18,8 +18,8 @@ void BM_WholeRun(benchmark::State& state) {
     return;
   }
   const std::string example = std::string(KORVEN_SOURCE_DIR) + "/examples/anchored-wall.dat";
-  std::ofstream("NAMES.dat") << "bench\n\n\n0\n" << example
-                             << "\nout.txt\nplot.txt\nmon.txt\npy.txt\nep.txt\n";
+  std::ofstream("NAMES.dat") << "bench\n\n\n0\n"
+                             << example << "\nout.txt\nplot.txt\nmon.txt\npy.txt\nep.txt\n";
   korven::Store* store = new korven::Store();
   for (auto _ : state) {
     korven::ikorven(*store, KORVEN_HANDSHAKE_FIRST, KORVEN_HANDSHAKE_SECOND);

@@ -24,8 +24,7 @@ void write_file(const std::string& path, const uint8_t* data, size_t size) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   char dir[] = "/tmp/korven-fuzz-XXXXXX";
   if (mkdtemp(dir) == nullptr || chdir(dir) != 0) std::abort();
-  const std::string names =
-      "fuzz\n\n\n0\nin.dat\nout.txt\nplot.txt\nmon.txt\npy.txt\nep.txt\n";
+  const std::string names = "fuzz\n\n\n0\nin.dat\nout.txt\nplot.txt\nmon.txt\npy.txt\nep.txt\n";
   write_file("NAMES.dat", reinterpret_cast<const uint8_t*>(names.data()), names.size());
   return 0;
 }

@@ -11,8 +11,8 @@
 namespace {
 
 struct Result {
-  int code = -1;     // exit code
-  std::string out;   // standard output and standard error together
+  int code = -1;    // exit code
+  std::string out;  // standard output and standard error together
 };
 
 Result korven(const std::string& args) {

@@ -27,7 +27,8 @@ bool ends_with(const std::string& s, const std::string& tail) {
 }
 
 TEST(Header, WholeHeaderAndEchoOfAProblemEndedByNegativeKit) {
-  const auto out = run_case(problem("1 0 0 0 0 0 0 0 0 0 0 0 0 0 0", "20 12 1.5 0.001 0 12 240 -1 0 0 0"));
+  const auto out =
+      run_case(problem("1 0 0 0 0 0 0 0 0 0 0 0 0 0 0", "20 12 1.5 0.001 0 12 240 -1 0 0 0"));
   const std::string expected =
       "     =========================================================================\n"
       "\n"
@@ -74,8 +75,9 @@ TEST(Header, WholeHeaderAndEchoOfAProblemEndedByNegativeKit) {
       "      INCREMENT LENGTH                                   =     12.000 IN\n" +
       kEnd;
   EXPECT_EQ(out.report, expected);
-  EXPECT_EQ(out.monitor,
-            "\n\n      RETAINING WALL TEST                                                   \n" + kEnd);
+  EXPECT_EQ(
+      out.monitor,
+      "\n\n      RETAINING WALL TEST                                                   \n" + kEnd);
   EXPECT_EQ(out.status, KORVEN_COMPLETED);
 }
 
@@ -100,31 +102,34 @@ TEST(Header, SplitsPathsByThisPlatformsRules) {
 }
 
 TEST(Control, EchoesSiWallIterationLimitsAndHingeLines) {
-  const auto out = run_case(problem("2 0 0 0 0 0 0 0 0 0 0 1 0 0 2", "10 0.5 0.05 1.0D-4 0 1 5 25 0 0 0") +
-                            "-1\n");
+  const auto out = run_case(
+      problem("2 0 0 0 0 0 0 0 0 0 0 1 0 0 2", "10 0.5 0.05 1.0D-4 0 1 5 25 0 0 0") + "-1\n");
   EXPECT_NE(out.report.find("      CONSIDER ZERO MOMENT (AASHTO HINGE MODEL) IN WALL\n"
                             "      AT TIE BACK LOCATIONS EXCEPT TOP ONE\n\n\n"),
             std::string::npos);
-  EXPECT_NE(out.report.find("      HEIGHT OF WALL                                     =      5.000  M\n"
-                            "      NUMBER OF INCREMENTS                               =         10\n"
-                            "      INCREMENT LENGTH                                   =      0.500  M\n"
-                            "      MAXIMUM ALLOWABLE DEFLECTION                       =      0.050  M\n"
-                            "      DEFLECTION CLOSURE TOLERANCE                       =  1.000E-04  M\n"
-                            "      MAXIMUM NUMBER OF ITERATIONS                       =         25\n"),
-            std::string::npos)
+  EXPECT_NE(
+      out.report.find("      HEIGHT OF WALL                                     =      5.000  M\n"
+                      "      NUMBER OF INCREMENTS                               =         10\n"
+                      "      INCREMENT LENGTH                                   =      0.500  M\n"
+                      "      MAXIMUM ALLOWABLE DEFLECTION                       =      0.050  M\n"
+                      "      DEFLECTION CLOSURE TOLERANCE                       =  1.000E-04  M\n"
+                      "      MAXIMUM NUMBER OF ITERATIONS                       =         25\n"),
+      std::string::npos)
       << out.report;
 }
 
 TEST(Control, SpecifiedPointsEchoAndLimits) {
   // NSPEC negative ends the run after the WALL echo, without a message.
   auto out = run_case(problem("1 -1 0 0 0 0 0 0 0 0 0 0 0 0 0", "10 12 1 0.001 0 12 120 0 0 0 0"));
-  EXPECT_TRUE(ends_with(out.report, "INCREMENT LENGTH                                   =     12.000 IN\n" + kEnd));
+  EXPECT_TRUE(ends_with(
+      out.report, "INCREMENT LENGTH                                   =     12.000 IN\n" + kEnd));
 
   // Twenty points are accepted; equal stations are in order; CASE 7 reads as 3.
   std::string points;
   for (int i = 0; i < 19; ++i) points += "1 " + std::to_string(i / 2) + " 0.0 0.0\n";
   points += "7 12 0.25 -0.001\n-1\n";
-  out = run_case(problem("1 20 0 0 0 0 0 0 0 0 0 0 0 0 0", "20 12 1 0.001 0 12 240 0 0 0 0") + points);
+  out = run_case(problem("1 20 0 0 0 0 0 0 0 0 0 0 0 0 0", "20 12 1 0.001 0 12 240 0 0 0 0") +
+                 points);
   EXPECT_NE(out.report.find("      *        SPECIFIED DEFLECTIONS AND SLOPES        *\n"
                             "      **************************************************\n"
                             "\n"
@@ -133,23 +138,27 @@ TEST(Control, SpecifiedPointsEchoAndLimits) {
                             "            0        1         0.000E+00         NONE\n"),
             std::string::npos)
       << out.report;
-  EXPECT_NE(out.report.find("           12        7         0.250E+00     -0.100E-02\n"), std::string::npos);
+  EXPECT_NE(out.report.find("           12        7         0.250E+00     -0.100E-02\n"),
+            std::string::npos);
 
   // Twenty-one stop the run before any point is read.
   out = run_case(problem("1 21 0 0 0 0 0 0 0 0 0 0 0 0 0", "20 12 1 0.001 0 12 240 0 0 0 0"));
   EXPECT_EQ(out.status, KORVEN_ERROR_STOP);
-  EXPECT_TRUE(ends_with(out.report, "RAD\n\n\n     TOO MUCH DATA FOR AVAILABLE STORAGE\n\n\n" + kEnd))
+  EXPECT_TRUE(
+      ends_with(out.report, "RAD\n\n\n     TOO MUCH DATA FOR AVAILABLE STORAGE\n\n\n" + kEnd))
       << out.report;
 
   // A decreasing station stops the run.
   out = run_case(problem("1 2 0 0 0 0 0 0 0 0 0 0 0 0 0", "20 12 1 0.001 0 12 240 0 0 0 0") +
                  "2 5 0 0.01\n1 4 0.0 0\n");
   EXPECT_EQ(out.status, KORVEN_ERROR_STOP);
-  EXPECT_TRUE(ends_with(out.report, "NONE         0.100E-01\n\n\n     ERROR STOP -- STATIONS NOT IN ORDER\n" + kEnd))
+  EXPECT_TRUE(ends_with(
+      out.report, "NONE         0.100E-01\n\n\n     ERROR STOP -- STATIONS NOT IN ORDER\n" + kEnd))
       << out.report;
 
   // A slope point at the tip has no station below it.
-  out = run_case(problem("1 1 0 0 0 0 0 0 0 0 0 0 0 0 0", "20 12 1 0.001 0 12 240 0 0 0 0") + "2 21 0 0.01\n");
+  out = run_case(problem("1 1 0 0 0 0 0 0 0 0 0 0 0 0 0", "20 12 1 0.001 0 12 240 0 0 0 0") +
+                 "2 21 0 0.01\n");
   EXPECT_EQ(out.status, KORVEN_INPUT_ERROR);
   EXPECT_NE(out.message.find("specified point 1"), std::string::npos) << out.message;
 
@@ -167,10 +176,12 @@ TEST(Control, RejectsUnusableWallAndUnitValues) {
     int status;
     std::string text;  // in the report
   } cases[] = {
-      {"3 0 0 0 0 0 0 0 0 0 0 0 0 0 0", "20 12 1 0.001 0 12 240 0 0 0 0", KORVEN_INPUT_ERROR, "IUNIT"},
+      {"3 0 0 0 0 0 0 0 0 0 0 0 0 0 0", "20 12 1 0.001 0 12 240 0 0 0 0", KORVEN_INPUT_ERROR,
+       "IUNIT"},
       {"1 0 0 0 0 0 0 0 0 0 0 0 0 0 0", "410 12 1 0.001 0 12 240 0 0 0 0", KORVEN_ERROR_STOP,
        "     TOO MUCH DATA FOR AVAILABLE STORAGE\n"},
-      {"1 0 0 0 0 0 0 0 0 0 0 0 0 0 0", "0 12 1 0.001 0 12 240 0 0 0 0", KORVEN_INPUT_ERROR, "NINC"},
+      {"1 0 0 0 0 0 0 0 0 0 0 0 0 0 0", "0 12 1 0.001 0 12 240 0 0 0 0", KORVEN_INPUT_ERROR,
+       "NINC"},
       {"1 0 0 0 0 0 0 0 0 0 0 0 0 0 0", "10 0 1 0.001 0 12 240 0 0 0 0", KORVEN_INPUT_ERROR, "DX"},
   };
   for (const Case& c : cases) {
@@ -204,8 +215,9 @@ size_t count(const std::string& text, const std::string& what) {
 
 TEST(Driver, StagesAndLongTermProblemsChainedByContinue) {
   // Three stages: each header names its stage and the first title.
-  auto out = run_case(cantilever("EXCAVATION TO 4 FT", 3, 1) + cantilever("EXCAVATION TO 8 FT", 3, 2) +
-                      cantilever("EXCAVATION TO 10 FT", 3, 3) + "text after the last stage\n");
+  auto out =
+      run_case(cantilever("EXCAVATION TO 4 FT", 3, 1) + cantilever("EXCAVATION TO 8 FT", 3, 2) +
+               cantilever("EXCAVATION TO 10 FT", 3, 3) + "text after the last stage\n");
   EXPECT_EQ(out.status, KORVEN_COMPLETED) << out.message;
   const std::string stage = "      Stage No : %d  EXCAVATION TO 4 FT";
   for (int n = 1; n <= 3; ++n) {
@@ -271,7 +283,8 @@ TEST(Driver, RunFilesMissingOrShort) {
   EXPECT_EQ(out.status, KORVEN_INPUT_ERROR);
 
   // NAMES.dat with eight lines: the two-line message, and the run goes on.
-  const std::string input = problem("1 0 0 0 0 0 0 0 0 0 0 0 0 0 0", "20 12 1 0.001 0 12 240 -1 0 0 0");
+  const std::string input =
+      problem("1 0 0 0 0 0 0 0 0 0 0 0 0 0 0", "20 12 1 0.001 0 12 240 -1 0 0 0");
   out = run_with_names("v\n\n\n0\ninput.dat\nreport.out\nplot.out\nmonitor.out\n", &input);
   EXPECT_EQ(out.err,
             " PLEASE CREATE AN INPUT DATA FILE AND SAVE IT\n BEFORE COMPUTATION.  TRY IT AGAIN!\n");

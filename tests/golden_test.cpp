@@ -73,7 +73,8 @@ bool numbers_agree(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
   double x = 0, y = 0, ux = 0, uy = 0;
   if (!parse_number(a, x, ux) || !parse_number(b, y, uy)) return false;
-  const double tol = std::max(1e-6 * std::max(std::fabs(x), std::fabs(y)), 1.001 * std::max(ux, uy));
+  const double tol =
+      std::max(1e-6 * std::max(std::fabs(x), std::fabs(y)), 1.001 * std::max(ux, uy));
   return std::fabs(x - y) <= tol;
 }
 
@@ -92,7 +93,8 @@ std::string compare(const std::string& expected, const std::string& actual) {
     for (size_t i = 0; same && i < re.size(); ++i) {
       same = numeric_char(re[i][0]) ? numbers_agree(re[i], ra[i]) : re[i] == ra[i];
     }
-    if (!same) return "line " + std::to_string(n) + ":\n expected |" + le + "|\n actual   |" + la + "|";
+    if (!same)
+      return "line " + std::to_string(n) + ":\n expected |" + le + "|\n actual   |" + la + "|";
   }
 }
 

@@ -33,7 +33,8 @@ RunOutput run_with_names(const std::string& names, const std::string* input, Sto
   write_file(out.dir + "/NAMES.dat", names);
   if (input != nullptr) write_file(out.dir + "/input.dat", *input);
   char cwd[4096];
-  if (getcwd(cwd, sizeof cwd) == nullptr || chdir(dir) != 0) throw std::runtime_error("chdir failed");
+  if (getcwd(cwd, sizeof cwd) == nullptr || chdir(dir) != 0)
+    throw std::runtime_error("chdir failed");
   setenv("SOURCE_DATE_EPOCH", "1700000000", 1);
   std::unique_ptr<Store> own;
   if (store == nullptr) {

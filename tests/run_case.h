@@ -32,14 +32,15 @@ RunOutput run_case(const std::string& input, Store* store = nullptr);
 
 // Runs with a NAMES.dat text of the caller's (names paths relative to the
 // scratch folder) and optionally an input.dat.
-RunOutput run_with_names(const std::string& names, const std::string* input, Store* store = nullptr);
+RunOutput run_with_names(const std::string& names, const std::string* input,
+                         Store* store = nullptr);
 
 // What one step of a problem wrote, and how it ended.
 struct StepRun {
-  std::string report;   // the report text the step wrote
-  bool ended = false;   // the run ended inside the step
+  std::string report;                       // the report text the step wrote
+  bool ended = false;                       // the run ended inside the step
   RunEnd::Kind kind = RunEnd::Kind::Quiet;  // how, when it ended
-  std::string message;  // the RunEnd message, when it ended
+  std::string message;                      // the RunEnd message, when it ended
 };
 
 // Runs one step on a store whose input data file is the given text and

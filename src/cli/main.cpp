@@ -35,12 +35,12 @@ int usage_error(const std::string& reason) {
 }
 
 bool is_dir(const std::string& p) {
-  struct stat st{};
+  struct stat st {};
   return stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 bool exists(const std::string& p) {
-  struct stat st{};
+  struct stat st {};
   return stat(p.c_str(), &st) == 0;
 }
 
@@ -104,8 +104,8 @@ int run(const std::string& input_arg, std::string out_dir) {
     return 1;
   }
   const std::string base = out_dir + "/" + stem;
-  const std::vector<std::string> paths = {input,          base + ".out", base + ".plt",
-                                          base + ".mon",  base + ".pyc", base + ".ept"};
+  const std::vector<std::string> paths = {input,         base + ".out", base + ".plt",
+                                          base + ".mon", base + ".pyc", base + ".ept"};
   for (const std::string& p : paths) {
     if (p.size() > kMaxPath || p.find('\n') != std::string::npos) {
       std::cerr << "korven: path longer than " << kMaxPath << " characters or not one line: " << p
@@ -146,10 +146,17 @@ int run(const std::string& input_arg, std::string out_dir) {
   }
   const char* how = "completed";
   switch (status) {
-    case KORVEN_ERROR_STOP: how = "ended on an error stop"; break;
-    case KORVEN_STOP_CODE: how = "ended on a stop code"; break;
-    case KORVEN_INPUT_ERROR: how = "ended on unreadable input"; break;
-    default: break;
+    case KORVEN_ERROR_STOP:
+      how = "ended on an error stop";
+      break;
+    case KORVEN_STOP_CODE:
+      how = "ended on a stop code";
+      break;
+    case KORVEN_INPUT_ERROR:
+      how = "ended on unreadable input";
+      break;
+    default:
+      break;
   }
   std::cout << "run " << how;
   if (!msg.empty()) std::cout << ": " << msg;

@@ -38,8 +38,8 @@ void read_names(RunState& run) {
   unused = names.read_text("NAMES.dat", 256);
   int line4 = 0;
   names.read("NAMES.dat", {Field(line4)});
-  std::string* paths[] = {&run.input_path, &run.report_path,  &run.plot_path,
-                          &run.monitor_path, &run.py_path, &run.ep_path};
+  std::string* paths[] = {&run.input_path,   &run.report_path, &run.plot_path,
+                          &run.monitor_path, &run.py_path,     &run.ep_path};
   for (std::string* path : paths) {
     std::string line;
     if (!names.try_read_text(kPathWidth, line)) {
@@ -115,7 +115,8 @@ void run_driver(Store& store) {
     run.KPYFLAG = 0;
     store.results.KEXCEED = 0;
     if (!input_open) input_error("cannot open the input data file '" + run.input_path + "'");
-    if (!run.report.is_open()) input_error("cannot create the report file '" + run.report_path + "'");
+    if (!run.report.is_open())
+      input_error("cannot create the report file '" + run.report_path + "'");
     while (run_problem(store)) {
     }
     end_of_run(store);

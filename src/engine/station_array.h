@@ -7,8 +7,8 @@
 
 namespace korven {
 
-inline constexpr int kFirstStation = -3;  // first fictitious station above the top
-inline constexpr int kLastStation = 412;  // last stored station
+inline constexpr int kFirstStation = -3;    // first fictitious station above the top
+inline constexpr int kLastStation = 412;    // last stored station
 inline constexpr int kMaxIncrements = 409;  // NINC limit: tip + 3 fictitious stations fit
 
 template <class T>

@@ -19,18 +19,18 @@ namespace korven {
 
 // Run parameters and open files of one call, and how the last run ended.
 struct RunState {
-  std::string version;      // version text: first 12 characters of NAMES.dat line 1
-  std::string input_path;   // input data file (NAMES.dat line 5)
-  std::string report_path;  // report file (line 6)
-  std::string plot_path;    // plot-data file (line 7)
-  std::string monitor_path; // monitoring file (line 8)
-  std::string py_path;      // p-y curve file (line 9)
-  std::string ep_path;      // earth-pressure table file (line 10)
+  std::string version;       // version text: first 12 characters of NAMES.dat line 1
+  std::string input_path;    // input data file (NAMES.dat line 5)
+  std::string report_path;   // report file (line 6)
+  std::string plot_path;     // plot-data file (line 7)
+  std::string monitor_path;  // monitoring file (line 8)
+  std::string py_path;       // p-y curve file (line 9)
+  std::string ep_path;       // earth-pressure table file (line 10)
 
-  InputFile input;   // logical file 5: the input data file
-  OutFile report;    // logical file 6: the report
-  OutFile plot;      // logical file 3: the plot-data file
-  OutFile monitor;   // logical file 4: the monitoring file
+  InputFile input;  // logical file 5: the input data file
+  OutFile report;   // logical file 6: the report
+  OutFile plot;     // logical file 3: the plot-data file
+  OutFile monitor;  // logical file 4: the monitoring file
 
   int nprob = 0;            // problem counter of the call
   std::string first_title;  // TITLE of the first problem of the call
@@ -38,21 +38,22 @@ struct RunState {
   int KEPFLAG = 0;          // CONTROL echo flag: 1 when KEP is 2 or more
   int KPYFLAG = 0;          // CONTROL echo flag: 1 when KPYGEN is 2
 
-  std::vector<std::vector<double>> work;  // the 20 working arrays of the earth-pressure step, per problem
+  std::vector<std::vector<double>>
+      work;  // the 20 working arrays of the earth-pressure step, per problem
 
   int status = 0;              // KORVEN_* code of the last run
   std::string status_message;  // closing message of the last run
 };
 
 struct Store {
-  RunState run;              // run parameters, files and counters
-  ControlTables control;     // CONTROL, WALL, SPECDEF, WALLSEC
-  SectionTables sections;    // cross sections and moment-curvature tables
-  RowTables rows;            // load rows and supports
-  SoilTables soil;           // soil, surcharge and earth-pressure input
-  StationArrays stations;    // per-station arrays of the solver
-  PyTable py;                // p-y curve table
-  ResultTables results;      // results of the last solve
+  RunState run;            // run parameters, files and counters
+  ControlTables control;   // CONTROL, WALL, SPECDEF, WALLSEC
+  SectionTables sections;  // cross sections and moment-curvature tables
+  RowTables rows;          // load rows and supports
+  SoilTables soil;         // soil, surcharge and earth-pressure input
+  StationArrays stations;  // per-station arrays of the solver
+  PyTable py;              // p-y curve table
+  ResultTables results;    // results of the last solve
 };
 
 }  // namespace korven

@@ -81,7 +81,8 @@ void write_control_echo_and_wall(Store& store) {
   // Every station table holds NINC + 3 stations and the fictitious ones;
   // a wall also needs at least one increment of positive length.
   if (c.NINC > kMaxIncrements) error_stop(kTooMuchData);
-  if (c.NINC < 1) input_error("record WALL: NINC must be at least 1, not " + std::to_string(c.NINC));
+  if (c.NINC < 1)
+    input_error("record WALL: NINC must be at least 1, not " + std::to_string(c.NINC));
   if (!(c.DX > 0.0)) input_error("record WALL: the increment length DX must be positive");
 
   if (c.KIT < 0) quiet_end();

@@ -9,7 +9,7 @@
 
 namespace korven {
 
-inline constexpr int kMaxSpecPoints = 20;    // SPECDEF points
+inline constexpr int kMaxSpecPoints = 20;     // SPECDEF points
 inline constexpr int kMaxWallSections = 100;  // WALLSEC records
 
 struct ControlTables {

@@ -15,8 +15,9 @@ constexpr size_t kMaxName = 256;
 constexpr size_t kMaxExtension = 5;
 constexpr size_t kTitleWidth = 70;
 
-const char* const kMonths[12] = {"January", "February", "March",     "April",   "May",      "June",
-                                 "July",    "August",   "September", "October", "November", "December"};
+const char* const kMonths[12] = {"January",   "February", "March",    "April",
+                                 "May",       "June",     "July",     "August",
+                                 "September", "October",  "November", "December"};
 
 std::string rtrim(std::string s) {
   while (!s.empty() && s.back() == ' ') s.pop_back();
@@ -99,17 +100,20 @@ void write_header(Store& store) {
   const PathParts output = split_path(run.report_path);
   const PathParts plot = split_path(run.plot_path);
   report.print("5X,'Path to file locations      : ',A", {rtrim(input.drive) + rtrim(input.folder)});
-  report.print("5X,'Name of input data file     : ',A", {rtrim(input.name) + rtrim(input.extension)});
-  report.print("5X,'Name of output file         : ',A", {rtrim(output.name) + rtrim(output.extension)});
-  report.print("5X,'Name of plot output file    : ',A,/", {rtrim(plot.name) + rtrim(plot.extension)});
+  report.print("5X,'Name of input data file     : ',A",
+               {rtrim(input.name) + rtrim(input.extension)});
+  report.print("5X,'Name of output file         : ',A",
+               {rtrim(output.name) + rtrim(output.extension)});
+  report.print("5X,'Name of plot output file    : ',A,/",
+               {rtrim(plot.name) + rtrim(plot.extension)});
 
   report.print("5X,A", {dashes});
   report.print("26X,'Time and Date of Analysis'");
   report.print("5X,A,/", {dashes});
   const std::tm tm = analysis_time();
-  report.print("15X,'Date:  ',A,1X,I2.2,', ',I4,5X,'Time:  ',I2.2,':',I2.2,':',I2.2",
-               {kMonths[tm.tm_mon], tm.tm_mday, tm.tm_year + 1900, tm.tm_hour, tm.tm_min,
-                tm.tm_sec});
+  report.print(
+      "15X,'Date:  ',A,1X,I2.2,', ',I4,5X,'Time:  ',I2.2,':',I2.2,':',I2.2",
+      {kMonths[tm.tm_mon], tm.tm_mday, tm.tm_year + 1900, tm.tm_hour, tm.tm_min, tm.tm_sec});
 
   write_problem_line(report, store, 2);
   write_problem_line(run.monitor, store, 2);

@@ -15,15 +15,15 @@ enum class IterationEnd {
 };
 
 struct ResultTables {
-  StationArray<double> DEPTH;   // depth j*h below the top (in / m)
-  StationArray<double> DEFL;    // deflection (in / m)
-  StationArray<double> SLOPE;   // slope (rad), stations -1..NINC+1
-  StationArray<double> XMOM;    // bending moment (in*lb / kN*m)
-  StationArray<double> SHEAR;   // shear (lb / kN)
-  StationArray<double> NETF;    // net force per station (lb / kN)
-  StationArray<double> EIR;     // flexural rigidity used (lb*in^2 / kN*m^2)
-  StationArray<double> SOILR;   // soil reaction (lb/in / kN/m)
-  int KEXCEED = 0;              // no-results flag: 1 after a failure message, 0 after the tables
+  StationArray<double> DEPTH;  // depth j*h below the top (in / m)
+  StationArray<double> DEFL;   // deflection (in / m)
+  StationArray<double> SLOPE;  // slope (rad), stations -1..NINC+1
+  StationArray<double> XMOM;   // bending moment (in*lb / kN*m)
+  StationArray<double> SHEAR;  // shear (lb / kN)
+  StationArray<double> NETF;   // net force per station (lb / kN)
+  StationArray<double> EIR;    // flexural rigidity used (lb*in^2 / kN*m^2)
+  StationArray<double> SOILR;  // soil reaction (lb/in / kN/m)
+  int KEXCEED = 0;             // no-results flag: 1 after a failure message, 0 after the tables
 
   // End state of the iteration, written by ITERATE; counts over stations 0..NINC.
   IterationEnd END_STATE = IterationEnd::None;  // how the last iteration ended
