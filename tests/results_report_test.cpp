@@ -66,7 +66,7 @@ void fill_stations(Store& s) {
                sr[] = {0, -3.5, -7.25};
   for (int j = 0; j <= 2; ++j) {
     r.DEPTH[j] = j * 0.5;
-    r.DEFL[j] = defl[j];
+    r.DEFL[j] = s.stations.Y[j] = defl[j];
     r.SLOPE[j] = slope[j];
     r.XMOM[j] = xm[j];
     r.SHEAR[j] = sh[j];
@@ -74,6 +74,9 @@ void fill_stations(Store& s) {
     r.EIR[j] = 5.0e4;
     r.SOILR[j] = sr[j];
   }
+  // Station -1 has a deflection and a slope but no line of the table.
+  s.stations.Y[-1] = 0.0175;
+  r.SLOPE[-1] = -0.0105;
   r.NITER = 4;
 }
 
@@ -107,9 +110,10 @@ void fill_all(Store& s) {
   c.NSPEC = 1;
   c.STA[0] = 2;
   RowTables& rows = s.rows;
-  rows.NREST = 2;
+  rows.NREST = 3;
   rows.rest[0] = {1, 2, 1, 1000.0, 200.0};
-  rows.rest[1] = {2, 1, 1, 5000.0, 0.0};  // runs backwards: no lines
+  rows.rest[1] = {2, 1, 1, 5000.0, 0.0};    // runs backwards: no lines
+  rows.rest[2] = {-1, -1, 1, 400.0, 10.0};  // above the top: its solved deflection
   rows.NSUP = 2;
   rows.sup[0] = support(1, 0.5, 0.001, 2.0e8, 5.0, 15.0, 2.0, 100.0, c.WREF);
   rows.sup[1] = support(2, 1.0, 0.002, 2.0e8, 4.0, 0.0, 3.0, 0.0, c.WREF);
@@ -165,6 +169,7 @@ TEST(ResultsReport, CompletedProblemPrintsEveryTable) {
       "    -----    ---------       ---------       ---------\n"
       "       1     5.000E-01       6.5000E+00      -2.2000E+00\n"
       "       2     1.000E+00       1.0000E+00      -1.1000E+00\n"
+      "      -1    -5.000E-01       7.0000E+00      -1.0500E-01\n"
       "\n"
       "\n"
       "     TIE BACK RESULTS\n"

@@ -85,7 +85,10 @@ void write_restraints(Store& store) {
     const int from = std::max(row.IFROM, kFirstStation);
     const int to = std::min(row.ITO, kLastStation);
     for (int s = from; s <= to; ++s) {
-      const RestraintForce f = restraint_force(row.SREST, row.RREST, r.DEFL[s], r.SLOPE[s]);
+      // The solved deflection: a row may start at station -1, above the
+      // stations whose results are kept.
+      const RestraintForce f =
+          restraint_force(row.SREST, row.RREST, store.stations.Y[s], r.SLOPE[s]);
       rep.print("3X,I5,2X,1P,E12.3,2(2X,1P,E15.4)",
                 {s, report_depth(c.IUNIT, s * c.DX), f.force, f.moment});
     }
