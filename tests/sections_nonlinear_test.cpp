@@ -318,6 +318,37 @@ TEST(NonlinearSections, AnyNonZeroCodeIsANonlinearSection) {
   EXPECT_NE(out.report.find("         1             30.0000 \n"), std::string::npos) << out.report;
 }
 
+// Before a problem's records are read, a section's reals and bar lists are
+// cleared while its integer codes keep what the last problem left: a record
+// cut short by a slash leaves the codes as they were and the reals at zero.
+TEST(NonlinearSections, ClearingBeforeReadingKeepsTheIntegerCodes) {
+  Nonlinear s;
+  s.rebar = "0 0 0 0 2 0.79 1.0 3.0 29000000 60000 1";
+  s.bars = {"1 1.0 12.0 0.0 0", "2 1.0 -12.0 0.0 0"};
+  auto store = std::make_unique<Store>();
+  ASSERT_FALSE(run_sections(*store, s.text() + kNoTable, 1).ended);
+  s.geom = "/";
+  s.rebar = "/";
+  s.bars = {"/", "/"};
+  const auto out = run_sections(*store, s.text() + kNoTable, 1);
+  ASSERT_FALSE(out.ended) << out.message;
+  const NonlinearSection& nl = store->sections.NL[0];
+  EXPECT_EQ(nl.KNLT, 2);
+  EXPECT_EQ(nl.NREBAR(), 2);
+  EXPECT_EQ(nl.KCONF, 1);
+  EXPECT_EQ(nl.NDEXT, 0.0);
+  EXPECT_EQ(nl.AREB, 0.0);
+  EXPECT_EQ(nl.REBARPT[0][2], 0.0);
+  EXPECT_EQ(store->sections.DSEC[0], 0.0);
+  EXPECT_NE(out.report.find(lines({"      CROSS SECTION TYPE  : ROUND CONCRETE SHAFT       ",
+                                   "      EXTERNAL DIAMETER   :       0.00000 IN"})),
+            std::string::npos)
+      << out.report;
+  EXPECT_NE(out.report.find("      - REBAR    2        :       0.00000         0.00000 \n"),
+            std::string::npos)
+      << out.report;
+}
+
 // Bars, strands and both lists hold 100 values; more ends the run.
 TEST(NonlinearSections, ListsAboveTheirSizeAreTooMuchData) {
   const auto too_many = [](void (*set)(Nonlinear&)) {
