@@ -48,6 +48,23 @@ TEST(Cli, HelpVersionAndUsageErrors) {
   EXPECT_EQ(korven("run a.dat --out").code, 2);
 }
 
+TEST(Cli, ExampleWallPrintsItsHeadlineResults) {
+  const std::string dir = scratch();
+  const Result r =
+      korven("run " + std::string(KORVEN_SOURCE_DIR) + "/examples/anchored-wall.dat --out " + dir);
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_NE(r.out.find("problem 1: ANCHORED SHEET-PILE WALL"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("  ANALYSIS COMPLETED\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("  largest deflection       0.2403 in    at    14.00 ft\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("  largest moment       -1.676e+05 in-lb at    13.00 ft\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("  tie back 1   force   -4.457e+04 lb per tie back\n"), std::string::npos)
+      << r.out;
+}
+
 TEST(Cli, RunWritesFilesBesideTheInputAndReportsTheEnding) {
   const std::string dir = scratch();
   write_file(dir + "/wall.dat",

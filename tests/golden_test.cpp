@@ -1,8 +1,8 @@
 // Whole-run regression cases: each folder of tests/golden holds an input.dat
 // and the expected report.out, plot.out and monitor.out. Text and column
-// positions must match exactly; numbers may differ by a relative 1e-6 or by
-// one unit in their last printed digit. KORVEN_UPDATE_GOLDEN=1 rewrites the
-// expected files from the current engine (check the result by hand).
+// positions must match exactly; numbers may differ by a relative 1e-6, by
+// one unit in their last printed digit, or by 1e-8 (round-off near zero). KORVEN_UPDATE_GOLDEN=1
+// rewrites the expected files from the current engine (check the result by hand).
 #include <dirent.h>
 
 #include <algorithm>
@@ -35,18 +35,22 @@ std::vector<std::string> golden_cases() {
   return names;
 }
 
-bool numeric_char(char c) {
-  return (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'E' || c == 'D';
-}
+// A blank-separated word of a line and the column just past its end.
+struct Word {
+  std::string text;
+  size_t end;
+};
 
-// Splits a line into runs of number-like and other characters.
-std::vector<std::string> runs(const std::string& line) {
-  std::vector<std::string> out;
+std::vector<Word> words(const std::string& line) {
+  std::vector<Word> out;
   for (size_t i = 0; i < line.size();) {
+    if (line[i] == ' ') {
+      ++i;
+      continue;
+    }
     size_t j = i;
-    const bool num = numeric_char(line[i]);
-    while (j < line.size() && numeric_char(line[j]) == num) ++j;
-    out.push_back(line.substr(i, j - i));
+    while (j < line.size() && line[j] != ' ') ++j;
+    out.push_back({line.substr(i, j - i), j});
     i = j;
   }
   return out;
@@ -58,7 +62,7 @@ bool parse_number(std::string text, double& value, double& unit) {
   std::replace(text.begin(), text.end(), 'D', 'E');
   char* end = nullptr;
   value = std::strtod(text.c_str(), &end);
-  if (end == text.c_str() || *end != '\0') return false;
+  if (text.empty() || end == text.c_str() || *end != '\0') return false;
   const size_t e = text.find('E');
   const std::string mant = text.substr(0, e);
   const size_t dot = mant.find('.');
@@ -68,14 +72,30 @@ bool parse_number(std::string text, double& value, double& unit) {
   return true;
 }
 
+// Two numbers agree within a relative 1e-6, one unit of their last printed
+// digit, or an absolute 1e-8 (round-off around zero).
 bool numbers_agree(const std::string& a, const std::string& b) {
-  if (a == b) return true;
-  if (a.size() != b.size()) return false;
   double x = 0, y = 0, ux = 0, uy = 0;
   if (!parse_number(a, x, ux) || !parse_number(b, y, uy)) return false;
   const double tol =
-      std::max(1e-6 * std::max(std::fabs(x), std::fabs(y)), 1.001 * std::max(ux, uy));
+      std::max({1e-6 * std::max(std::fabs(x), std::fabs(y)), 1.001 * std::max(ux, uy), 1e-8});
   return std::fabs(x - y) <= tol;
+}
+
+// Lines agree when their words match one for one: numbers within the
+// tolerance and ending in the same column, any other word exactly and at
+// the same place.
+bool lines_agree(const std::string& e, const std::string& a) {
+  if (e == a) return true;
+  if (e.size() != a.size()) return false;
+  const auto we = words(e), wa = words(a);
+  if (we.size() != wa.size()) return false;
+  for (size_t i = 0; i < we.size(); ++i) {
+    if (we[i].end != wa[i].end) return false;
+    if (we[i].text == wa[i].text) continue;
+    if (!numbers_agree(we[i].text, wa[i].text)) return false;
+  }
+  return true;
 }
 
 // Empty when the texts agree; otherwise the first differing line.
@@ -87,14 +107,9 @@ std::string compare(const std::string& expected, const std::string& actual) {
     const bool ha = static_cast<bool>(std::getline(a, la));
     if (!he && !ha) return "";
     if (he != ha) return "line " + std::to_string(n) + ": one file ends earlier";
-    if (le == la) continue;
-    const auto re = runs(le), ra = runs(la);
-    bool same = re.size() == ra.size();
-    for (size_t i = 0; same && i < re.size(); ++i) {
-      same = numeric_char(re[i][0]) ? numbers_agree(re[i], ra[i]) : re[i] == ra[i];
-    }
-    if (!same)
+    if (!lines_agree(le, la)) {
       return "line " + std::to_string(n) + ":\n expected |" + le + "|\n actual   |" + la + "|";
+    }
   }
 }
 
@@ -132,6 +147,9 @@ TEST(GoldenCompare, NumbersWithinTheirLastDigitAgree) {
   EXPECT_NE(compare("  0.123E+02  x\n", "  0.125E+02  x\n"), "");
   EXPECT_NE(compare("  12.5 FT\n", "  12.5 IN\n"), "");
   EXPECT_NE(compare(" 12.5\n", "12.5 \n"), "");
+  EXPECT_EQ(compare("  2.574E-10 x\n", " -1.234E-11 x\n"), "");  // round-off near zero
+  EXPECT_NE(compare("  2.574E-03 x\n", " -1.234E-03 x\n"), "");
+  EXPECT_NE(compare("  1.0  2.0\n", "  1.0 2.0 \n"), "");
 }
 
 }  // namespace

@@ -249,6 +249,117 @@ TEST(NonlinearSections, SteelPipeAndAiscPilesAndAUserDefinedSection) {
   EXPECT_EQ(store->sections.DSEC[2], 30.0);
 }
 
+// The whole echo of the types and branches the tests above leave out.
+TEST(NonlinearSections, EchoOfPrestressedSteelAndCasedSections) {
+  const std::string fc = "      CONCRETE FC         :       4000.00 LBS/IN**2";
+  const std::string eq_young = "      EQ. YOUNG MODULUS   :   3.60000E+06 LBS/IN**2";
+  const std::string es_steel = "      ES STEEL            :   2.90000E+07 LBS/IN**2";
+  const std::string fy_steel = "      FY STEEL            :       50000.0 LBS/IN**2";
+  const std::vector<std::string> ih = {"      EXTERNAL WIDTH      :       14.5000 IN",
+                                       "      EXTERNAL DEPTH      :       14.0000 IN",
+                                       "      FLANGE THICKNESS    :       0.71000 IN",
+                                       "      WEB THICKNESS       :       0.44000 IN"};
+  const std::string steel_mat = "0.375 4000 29000000 36000 29000000 50000 ";
+  struct Case {
+    const char* name;
+    std::string geom, mat, strand;
+    std::vector<std::string> strands, echo;
+  };
+  const std::string no_strands = "0 0 0 0 0 0 0 0 0 0 0 0";
+  const std::vector<Case> cases = {
+      {"square prestressed, square strand layout",
+       "5 18 0 0 8 1 0 0 0 0 0",
+       "0 4000 0 0 0 0 0 0 0 0",
+       "0 0 1 0 2 0.5 0.153 2.5 270000 31000 0 0",
+       {"1 0.5 6 6 0", "2 0.5 -6 -6 0"},
+       {"      CROSS SECTION TYPE  : SQUARE PRESTRESSED PILE    ",
+        "      EQUIVALENT DIAMETER :       30.0000 IN",
+        "      EXTERNAL WIDTH      :       18.0000 IN",
+        "      CORNER CHAMFER      :       1.00000 IN",
+        "      VOID DIAMETER       :       8.00000 IN", fc,
+        "      NUMBER STRANDS      :             2 ",
+        "      DIAMETER STRAND     :       0.50000 IN",
+        "      AREA STRAND         :       0.15300 IN**2",
+        "      FU STRAND           :   2.70000E+05 LBS/IN**2",
+        "      INITIAL PRESS. FORCE:       31000.0 LBS",
+        "      STRAND LAYOUT       :       SQUARE      ",
+        "      COVER               :       2.50000 IN",
+        "      STRAND COORDS       :         IN              IN ",
+        "      - STRAND    1       :       6.00000         6.00000 ",
+        "      - STRAND    2       :      -6.00000        -6.00000 ", eq_young}},
+      {"octagonal prestressed without strands",
+       "6 18 0 0 8 0 0 0 0 0 0",
+       "0 4000 0 0 0 0 0 0 0 0",
+       no_strands,
+       {},
+       {"      CROSS SECTION TYPE  : OCTOGONAL PRESTRESSED PILE ",
+        "      EQUIVALENT DIAMETER :       30.0000 IN",
+        "      EXTERNAL WIDTH      :       18.0000 IN",
+        "      VOID DIAMETER       :       8.00000 IN", fc, eq_young}},
+      {"steel I pile",
+       "8 14.5 14 0 0 0 0.44 0.71 0 0 0",
+       steel_mat + "0 0 0 0",
+       no_strands,
+       {},
+       {"      CROSS SECTION TYPE  : STEEL I SECTION PILE       ",
+        "      EQUIVALENT DIAMETER :       30.0000 IN", ih[0], ih[1], ih[2], ih[3], es_steel,
+        fy_steel}},
+      {"steel H pile",
+       "8 14.5 14 0 0 0 0.44 0.71 0 0 0",
+       steel_mat + "0 1 0 0",
+       no_strands,
+       {},
+       {"      CROSS SECTION TYPE  : STEEL H SECTION PILE       ",
+        "      EQUIVALENT DIAMETER :       30.0000 IN", ih[0], ih[1], ih[2], ih[3], es_steel,
+        fy_steel}},
+      {"cased shaft with an AISC tube",
+       "3 0 0 36 0 0 0 0 40 0.5 12",
+       steel_mat + "3 0 12 0",
+       no_strands,
+       {},
+       {"      CROSS SECTION TYPE  : ROUND CONC. SHAFT, CASING (AND STEEL SECTION)",
+        "      CONCRETE DIAMETER   :       36.0000 IN", fc,
+        "      DIAMETER CASING     :       40.0000 IN",
+        "      THICKNESS CASING    :       0.50000 IN",
+        "      ES CASING           :   2.90000E+07 LBS/IN**2",
+        "      FY CASING           :       36000.0 LBS/IN**2", "      EMBEDDED STEEL SECT : AISC",
+        "      AISC SECTION NAME   : W14X90                          ",
+        "      DIAMETER STEEL      :       12.0000 IN",
+        "      THICKNESS STEEL     :       0.37500 IN", es_steel, fy_steel, eq_young}},
+      {"shaft with an embedded pipe",
+       "3 0 0 36 0 0 0 0 0 0 12",
+       steel_mat + "1 0 0 0",
+       no_strands,
+       {},
+       {"      CROSS SECTION TYPE  : ROUND CONC. SHAFT, CASING (AND STEEL SECTION)",
+        "      CONCRETE DIAMETER   :       36.0000 IN", fc, "      DIAMETER CASING     : NO CASING",
+        "      EMBEDDED STEEL SECT : PIPE", "      DIAMETER STEEL      :       12.0000 IN",
+        "      THICKNESS STEEL     :       0.37500 IN", es_steel, fy_steel, eq_young}},
+      {"shaft without a steel section",
+       "3 0 0 36 0 0 0 0 0 0 12",
+       steel_mat + "0 0 0 0",
+       no_strands,
+       {},
+       {"      CROSS SECTION TYPE  : ROUND CONC. SHAFT, CASING (AND STEEL SECTION)",
+        "      CONCRETE DIAMETER   :       36.0000 IN", fc, "      DIAMETER CASING     : NO CASING",
+        "      EMBEDDED STEEL SECT : NONE", eq_young}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Nonlinear s;
+    s.geom = c.geom;
+    s.mat = c.mat;
+    s.strand = c.strand;
+    s.strands = c.strands;
+    auto store = std::make_unique<Store>();
+    const auto out = run_sections(*store, s.text() + kNoTable, 1);
+    ASSERT_FALSE(out.ended) << out.message;
+    std::vector<std::string> echo = {"      TYPE                :  NONLINEAR"};
+    echo.insert(echo.end(), c.echo.begin(), c.echo.end());
+    EXPECT_EQ(echo_of(out.report), lines(echo));
+  }
+}
+
 // The analysis diameter of every type and of the branches of type 3 and 9.
 TEST(NonlinearSections, AnalysisDiameterByType) {
   struct Case {
@@ -316,6 +427,37 @@ TEST(NonlinearSections, AnyNonZeroCodeIsANonlinearSection) {
   ASSERT_FALSE(out.ended) << out.message;
   EXPECT_EQ(store->sections.KNONL[0], 1);
   EXPECT_NE(out.report.find("         1             30.0000 \n"), std::string::npos) << out.report;
+}
+
+// Before a problem's records are read, a section's reals and bar lists are
+// cleared while its integer codes keep what the last problem left: a record
+// cut short by a slash leaves the codes as they were and the reals at zero.
+TEST(NonlinearSections, ClearingBeforeReadingKeepsTheIntegerCodes) {
+  Nonlinear s;
+  s.rebar = "0 0 0 0 2 0.79 1.0 3.0 29000000 60000 1";
+  s.bars = {"1 1.0 12.0 0.0 0", "2 1.0 -12.0 0.0 0"};
+  auto store = std::make_unique<Store>();
+  ASSERT_FALSE(run_sections(*store, s.text() + kNoTable, 1).ended);
+  s.geom = "/";
+  s.rebar = "/";
+  s.bars = {"/", "/"};
+  const auto out = run_sections(*store, s.text() + kNoTable, 1);
+  ASSERT_FALSE(out.ended) << out.message;
+  const NonlinearSection& nl = store->sections.NL[0];
+  EXPECT_EQ(nl.KNLT, 2);
+  EXPECT_EQ(nl.NREBAR(), 2);
+  EXPECT_EQ(nl.KCONF, 1);
+  EXPECT_EQ(nl.NDEXT, 0.0);
+  EXPECT_EQ(nl.AREB, 0.0);
+  EXPECT_EQ(nl.REBARPT[0][2], 0.0);
+  EXPECT_EQ(store->sections.DSEC[0], 0.0);
+  EXPECT_NE(out.report.find(lines({"      CROSS SECTION TYPE  : ROUND CONCRETE SHAFT       ",
+                                   "      EXTERNAL DIAMETER   :       0.00000 IN"})),
+            std::string::npos)
+      << out.report;
+  EXPECT_NE(out.report.find("      - REBAR    2        :       0.00000         0.00000 \n"),
+            std::string::npos)
+      << out.report;
 }
 
 // Bars, strands and both lists hold 100 values; more ends the run.

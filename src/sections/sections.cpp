@@ -12,12 +12,33 @@
 namespace korven {
 namespace {
 
-// Clears what a section's records may leave unset before they are read.
+// The reals and the bar, strand and list values of a nonlinear section.
+// Its integer codes and its steel name are not cleared: a code left out of
+// a record keeps its older value, as every omitted input value does.
+void clear_nonlinear_reals(NonlinearSection& s) {
+  s.PROPS = {};
+  s.NBEXT = s.NHEXT = s.NDEXT = s.NDVOID = s.NCHAMF = 0.0;
+  s.NTWEB = s.NTFL = s.NDCAS = s.NTCAS = s.NDSTL = 0.0;
+  s.NTSTL = s.FC = s.ESCAS = s.FYCAS = s.ESSTL = s.FYSTL = 0.0;
+  s.AREB = s.DREB = s.COVER = s.ESREB = s.FYREB = 0.0;
+  s.ATR = s.DTR = s.STR = s.FYTR = 0.0;
+  s.REBARPT = {};
+  s.DSTR = s.ASTR = s.COVERS = s.FUSTR = s.PSTR = 0.0;
+  s.STRANDX = {};
+  s.STRANDPT = {};
+  s.AUXAR = {};
+  s.AUXAVAL = {};
+  s.OPT1 = s.ESH = s.ESU = s.FUFY = 0.0;
+  s.HARDR = {};
+  s.AUXBVAL = {};
+}
+
+// Clears the reals a section's records may leave unset before they are read.
 void clear_section(SectionTables& xs, int i) {
   xs.TOP[i - 1] = {};
   xs.BOT[i - 1] = {};
   xs.DSEC[i - 1] = 0.0;
-  xs.NL[i - 1] = NonlinearSection{};
+  clear_nonlinear_reals(xs.NL[i - 1]);
 }
 
 void read_section(Store& store, int i) {
