@@ -330,6 +330,16 @@ TEST(SpecifiedPressure, LoadsTheStationsByInterpolation) {
 
 TEST(SpecifiedPressure, EchoAndPlotBlock) {
   const auto out = testing::run_case(pressure_problem().text());
+  // Banner, an empty line after it and another before the column heads.
+  const auto head =
+      after(out.report, "      *        SPECIFIED ACTIVE EARTH PRESSURE         *", 6);
+  const std::vector<std::string> want_head = {"      " + std::string(50, '*'),
+                                              "",
+                                              "",
+                                              "         DEPTH         ACTIVE EARTH PRESSURE",
+                                              "          IN                  LBS/IN",
+                                              "        --------       ------------------------"};
+  EXPECT_EQ(head, want_head);
   const auto echo = after(out.report, "        --------       ------------------------", 4);
   ASSERT_EQ(echo.size(), 4u);
   EXPECT_EQ(echo[0], "      1.50000E+01         2.00000E+00");
@@ -441,6 +451,9 @@ INSTANTIATE_TEST_SUITE_P(
                   p.section.replace(p.section.find("\n12 "), 4, "\n0 ");
                 },
                 KORVEN_INPUT_ERROR, "KADJ = 1"},
+        EndCase{"width_adjustment_without_wall_width",
+                [](Problem& p) { p.wall = "10 12 10 0.001 0 12 120 0 0 0 1"; }, KORVEN_INPUT_ERROR,
+                "needs the wall width WA"},
         EndCase{"load_beyond_tip", [](Problem& p) { p.loads = "1\n1 11 11 1 0 0\n"; },
                 KORVEN_ERROR_STOP, kNonZeroBeyondEnd},
         EndCase{"pressure_beyond_tip", [](Problem& p) { p.pressure = "2\n0 1\n150 1\n"; },

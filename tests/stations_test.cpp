@@ -270,16 +270,28 @@ INSTANTIATE_TEST_SUITE_P(Rules, EistaSecant,
                            return std::string(info.param.name);
                          });
 
-TEST(Eista, TableOfOnePointLeavesRigidityAsItWas) {
-  auto s = wall(10, 0.5, 2);
-  nonlinear(*s, 1);
-  s->sections.MCPTS[0] = 1;
-  wall_section(*s, 1, 0, 5, 1);
-  for (int j = 0; j <= 10; ++j) s->stations.EI[j] = 42.0;
-  bend(*s, 2e-5);
-  EISTA(*s, false);
-  EXPECT_EQ(s->stations.EI[3], 42.0);
-  EXPECT_EQ(section_ei_top(*s, 1), 0.0);
+// A one-point table has no initial secant, so a straight station keeps its
+// rigidity; a bent one lies beyond the last point and takes M1/phi.
+TEST(Eista, TableOfOnePoint) {
+  struct {
+    double phi1, m1, phi, ei;
+  } cases[] = {{0.0, 0.0, 0.0, 42.0},
+               {0.0, 0.0, 2e-5, 0.0},
+               {1e-5, 50.0, 2e-5, 50.0 / 2e-5},
+               {1e-5, 50.0, 5e-6, 42.0}};
+  for (const auto& c : cases) {
+    auto s = wall(10, 0.5, 2);
+    nonlinear(*s, 1);
+    s->sections.MCPTS[0] = 1;
+    s->sections.MCPHI[0][0] = c.phi1;
+    s->sections.MCMOM[0][0] = c.m1;
+    wall_section(*s, 1, 0, 5, 1);
+    for (int j = 0; j <= 10; ++j) s->stations.EI[j] = 42.0;
+    bend(*s, c.phi);
+    EISTA(*s, false);
+    EXPECT_NEAR(s->stations.EI[3], c.ei, 1e-9 * c.ei) << c.phi1 << " " << c.phi;
+    EXPECT_EQ(section_ei_top(*s, 1), 0.0);
+  }
 }
 
 TEST(Eista, InitialSecantIsWhatTheEchoShows) {

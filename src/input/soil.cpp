@@ -28,7 +28,7 @@ void read_specified_points(Store& store) {
   f.print("/,/,A", {"      " + std::string(50, '*')});
   f.print("A", {"      *        SPECIFIED ACTIVE EARTH PRESSURE         *"});
   f.print("A", {"      " + std::string(50, '*')});
-  f.print("/,A", {"        " + std::string(" DEPTH         ACTIVE EARTH PRESSURE")});
+  f.print("/,/,A", {"        " + std::string(" DEPTH         ACTIVE EARTH PRESSURE")});
   f.print("8X,1X,A3,17X,A4,A1,A2", {u.ULEN3, u.UFOR4, u.USLASH, u.ULEN2});
   f.print("A", {"        --------       ------------------------"});
   int nep = 0;
@@ -108,6 +108,13 @@ void read_earth_pressure(Store& store) {
   // Soil and surcharge records come only with generated p-y curves here;
   // surcharges of an earlier problem are not applied to this one.
   if (c.KPYGEN == 2) soil_records_unavailable();
+  // The width adjustment scales EI by WA after every solve: without a wall
+  // width from the soil records the wall would lose all its rigidity.
+  if (c.KADJ == 1 && !(store.soil.WA > 0.0)) {
+    input_error(
+        "width adjustment (KADJ = 1) needs the wall width WA of the soil records, which this "
+        "problem and the earlier ones do not give");
+  }
   if (c.KEP == 1) {
     write_specified_plot(store);
     load_specified_points(store);

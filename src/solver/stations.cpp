@@ -60,13 +60,14 @@ bool initial_secant(const SectionTables& sec, int k, double& ei) {
 }
 
 // Secant rigidity of a nonlinear section at curvature phi; false leaves the
-// station's rigidity as it was.
+// station's rigidity as it was (no table, no second point at small
+// curvature, or a one-point table short of its point).
 bool secant_ei(const SectionTables& sec, int k, double phi, double& ei) {
   const int n = std::min(sec.MCPTS[k], kMaxCurvePoints);
-  if (n < 2) return false;
   const auto& ph = sec.MCPHI[k];
   const auto& mo = sec.MCMOM[k];
   if (phi <= kTinyCurvature) return initial_secant(sec, k, ei);
+  if (n < 1) return false;
   if (phi >= ph[n - 1]) {
     ei = mo[n - 1] / phi;
     return true;
