@@ -1,6 +1,7 @@
 // The run driver, the report header and the control records, on problems
 // that end before their cross sections.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "engine/entry.h"
@@ -101,6 +102,38 @@ TEST(Header, SplitsPathsByThisPlatformsRules) {
   }
 }
 
+TEST(Header, DateAtMidnightAndProblemCounterInItsField) {
+  Store store;
+  store.run.version = "V";
+  store.control.TITLE = "LATER TITLE";
+  store.run.first_title = "FIRST TITLE";
+  const char* old = std::getenv("SOURCE_DATE_EPOCH");
+  const std::string saved = old != nullptr ? old : "";
+  setenv("SOURCE_DATE_EPOCH", "86400", 1);  // 2 January 1970, 00:00:00 UTC
+  struct Case {
+    int nprob, nstage;
+    std::string lead, title;  // the problem line: its lead and its title as A70
+  } cases[] = {
+      {10, 12, "      Stage No :10  ", "FIRST TITLE"},
+      {100, 120, "      Stage No :**  ", "FIRST TITLE"},
+      {1, 0, "      ", "LATER TITLE"},
+      {2, 1, "      Long Term :  ", "FIRST TITLE"},
+  };
+  for (const Case& c : cases) {
+    store.run.nprob = c.nprob;
+    store.control.NSTAGE = c.nstage;
+    const auto out = testing::run_step(store, "", [](Store& s) { write_header(s); });
+    const std::string tail = "               Date:  January 02, 1970     Time:  00:00:00\n\n\n" +
+                             c.lead + c.title + std::string(70 - c.title.size(), ' ') + "\n";
+    EXPECT_TRUE(ends_with(out.report, tail)) << out.report;
+  }
+  if (old != nullptr) {
+    setenv("SOURCE_DATE_EPOCH", saved.c_str(), 1);
+  } else {
+    unsetenv("SOURCE_DATE_EPOCH");
+  }
+}
+
 TEST(Control, EchoesSiWallIterationLimitsAndHingeLines) {
   const auto out = run_case(
       problem("2 0 0 0 0 0 0 0 0 0 0 1 0 0 2", "10 0.5 0.05 1.0D-4 0 1 5 25 0 0 0") + "-1\n");
@@ -155,6 +188,8 @@ TEST(Control, SpecifiedPointsEchoAndLimits) {
   EXPECT_TRUE(ends_with(
       out.report, "NONE         0.100E-01\n\n\n     ERROR STOP -- STATIONS NOT IN ORDER\n" + kEnd))
       << out.report;
+  EXPECT_EQ(out.monitor,
+            "\n\n      " + std::string("RETAINING WALL TEST") + std::string(51, ' ') + "\n" + kEnd);
 
   // A slope point at the tip has no station below it.
   out = run_case(problem("1 1 0 0 0 0 0 0 0 0 0 0 0 0 0", "20 12 1 0.001 0 12 240 0 0 0 0") +
@@ -183,6 +218,9 @@ TEST(Control, RejectsUnusableWallAndUnitValues) {
       {"1 0 0 0 0 0 0 0 0 0 0 0 0 0 0", "0 12 1 0.001 0 12 240 0 0 0 0", KORVEN_INPUT_ERROR,
        "NINC"},
       {"1 0 0 0 0 0 0 0 0 0 0 0 0 0 0", "10 0 1 0.001 0 12 240 0 0 0 0", KORVEN_INPUT_ERROR, "DX"},
+      // More wall sections than the table holds: stopped before any is read.
+      {"1 0 101 0 0 0 0 0 0 0 0 0 0 0 0", "20 12 1 0.001 0 12 240 0 0 0 0", KORVEN_ERROR_STOP,
+       "IN\n\n                    \n\n\n     TOO MUCH DATA FOR AVAILABLE STORAGE\n\n\n"},
   };
   for (const Case& c : cases) {
     const auto out = run_case(problem(c.control, c.wall));
@@ -275,12 +313,27 @@ TEST(Driver, MalformedInputEndsInAnOrderlyStop) {
     EXPECT_TRUE(ends_with(out.report, kEnd)) << out.report;
     EXPECT_NE(out.err.find(out.message), std::string::npos) << out.err;
   }
+  // The reason after two empty lines, then the end of run; the monitoring
+  // file gets the end of run only.
+  const auto out = run_case("T\n1 0 0 0 0 0 0\n");
+  EXPECT_TRUE(ends_with(out.report, "\n\n *** " + out.message + "\n" + kEnd)) << out.report;
+  EXPECT_EQ(out.message, "record CONTROL, line 2: end of the file before the record was complete");
+  EXPECT_EQ(out.monitor, kEnd);
 }
 
 TEST(Driver, RunFilesMissingOrShort) {
   // No NAMES.dat: nothing can be opened; the reason goes to standard error.
   auto out = run_with_names("", nullptr);
   EXPECT_EQ(out.status, KORVEN_INPUT_ERROR);
+
+  // NAMES.dat without its first four lines: an orderly stop before any file is opened.
+  for (const char* names : {"v\n", "v\n\n\n"}) {
+    out = run_with_names(names, nullptr);
+    EXPECT_EQ(out.status, KORVEN_INPUT_ERROR) << names;
+    EXPECT_NE(out.message.find("record NAMES.dat, line "), std::string::npos) << out.message;
+    EXPECT_NE(out.err.find(out.message), std::string::npos) << out.err;
+    EXPECT_TRUE(testing::read_file(out.dir + "/report.out").empty());
+  }
 
   // NAMES.dat with eight lines: the two-line message, and the run goes on.
   const std::string input =

@@ -251,15 +251,12 @@ const std::vector<BadCase> kBad = {
      "record REC, line 1: cannot read \"'abc'def\": a blank, comma or slash must follow the "
      "closing quote"},
     {"1 'abc\n\n", "it",
-     "record REC, line 1: quoted text 'abc is not closed before the end of the input data file"},
-    {"", "i", "record REC, line 1: end of the input data file before the record was complete"},
-    {"1 2\n", "iii",
-     "record REC, line 1: end of the input data file before the record was complete"},
-    {"1 2\n\n\n", "iii",
-     "record REC, line 3: end of the input data file before the record was complete"},
-    {"2*\n", "iii",
-     "record REC, line 1: end of the input data file before the record was complete"},
-    {"1,\n", "ii", "record REC, line 1: end of the input data file before the record was complete"},
+     "record REC, line 1: quoted text 'abc is not closed before the end of the file"},
+    {"", "i", "record REC, line 1: end of the file before the record was complete"},
+    {"1 2\n", "iii", "record REC, line 1: end of the file before the record was complete"},
+    {"1 2\n\n\n", "iii", "record REC, line 3: end of the file before the record was complete"},
+    {"2*\n", "iii", "record REC, line 1: end of the file before the record was complete"},
+    {"1,\n", "ii", "record REC, line 1: end of the file before the record was complete"},
     // Offending text is cut and made printable.
     {std::string("x\x01y\x7f\xc3\xa9\n"), "i",
      "record REC, line 1: cannot read \"x?y???\" as an integer"},
@@ -286,7 +283,7 @@ TEST(FreeFormat, MissingRecordNamesTheLineAfterTheLast) {
   for (int k = 0; k < 3; ++k) in.read("A", {a});
   Record rec("i");
   EXPECT_EQ(message_of(in, "WALL", rec),
-            "record WALL, line 4: end of the input data file before the record was complete");
+            "record WALL, line 4: end of the file before the record was complete");
 }
 
 TEST(FreeFormat, FieldsBeforeAnErrorKeepTheirNewValues) {
@@ -316,8 +313,7 @@ TEST(FreeFormat, FixedWidthText) {
     FAIL() << "no error at the end of the file";
   } catch (const RunEnd& end) {
     EXPECT_EQ(end.kind, RunEnd::Kind::InputError);
-    EXPECT_EQ(end.message,
-              "record XSNAME, line 4: end of the input data file before the record was complete");
+    EXPECT_EQ(end.message, "record XSNAME, line 4: end of the file before the record was complete");
   }
 }
 

@@ -39,7 +39,7 @@ std::string printable(std::string_view text) {
 }
 
 [[noreturn]] void fail_end_of_file(std::string_view record, size_t line) {
-  fail(record, line, "end of the input data file before the record was complete");
+  fail(record, line, "end of the file before the record was complete");
 }
 
 // Optional sign and digits, nothing else. Returns false when the text is not
@@ -247,7 +247,7 @@ class Scanner {
         if (line_ + 1 >= lines_.size()) {
           fail(record_, first_line + 1,
                "quoted text " + printable(value.quote + value.text) +
-                   " is not closed before the end of the input data file");
+                   " is not closed before the end of the file");
         }
         ++line_;
         pos_ = 0;
