@@ -115,10 +115,16 @@ TEST(SolverPylin, RangeFromTheTopCarriesHalfASpringAndTheFullSoilReaction) {
   EXPECT_NEAR(s->stations.SW[0], 5.0, 1e-12);
   EXPECT_NEAR(s->stations.QW[0], 1.0, 1e-12);
   EXPECT_NEAR(s->stations.SOIL_REACT[0], 2.0 / 0.5, 1e-12);
-  // The half taken back at the ends of a range from the top leaves the soil
-  // reaction alone at both ends.
+  // At the lower end the half taken back leaves the soil reaction equal to
+  // the force the half spring applies.
+  const double p8 = (2.0 - 10.0 * 0.08) / 0.5;
   EXPECT_NEAR(s->stations.SW[8], 5.0, 1e-12);
-  EXPECT_NEAR(s->stations.SOIL_REACT[8], (2.0 - 10.0 * 0.08) / 0.5, 1e-12);
+  EXPECT_NEAR(s->stations.SOIL_REACT[8], 0.5 * p8, 1e-12);
+
+  // Where the next range joins, the two halves give the curve's full value.
+  s = linearise({{0, 1, 2, 10}, {8, 1, 2, 10}, {16, 1, 2, 10}});
+  EXPECT_NEAR(s->stations.SW[8], 10.0, 1e-12);
+  EXPECT_NEAR(s->stations.SOIL_REACT[8], p8, 1e-12);
 }
 
 TEST(SolverPylin, SingleCurves) {

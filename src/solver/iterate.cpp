@@ -102,11 +102,12 @@ void PYLIN(Store& store) {
       if (b > ninc) curve_outside(j, b, ninc);
       // Pass 1 gives every station of the range its full interpolated
       // value; pass 2 takes half back at the two ends, where the next range
-      // adds the other half, except at the tip.
+      // adds the other half, except at the tip. Station 0 has no range above
+      // it: its printed reaction keeps the curve's full value.
       const double span = b - a;
       for (int s = a; s <= b; ++s) add_station(st, py, i, j, s, 1.0, (s - a) / span, true, h);
       add_station(st, py, i, j, a, -0.5, 0.0, a != 0, h);
-      if (b < ninc) add_station(st, py, i, j, b, -0.5, 1.0, a != 0, h);
+      if (b < ninc) add_station(st, py, i, j, b, -0.5, 1.0, true, h);
     }
     i = py.CONTD[j] == 1 ? j : j + 1;
   }
