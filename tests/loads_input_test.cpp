@@ -460,8 +460,8 @@ INSTANTIATE_TEST_SUITE_P(
                 KORVEN_ERROR_STOP, kNonZeroBeyondEnd},
         EndCase{"pressure_points_rising", [](Problem& p) { p.pressure = "2\n50 1\n40 1\n"; },
                 KORVEN_INPUT_ERROR, "record EPPOINT 2"},
-        EndCase{"generated_py_curves", [](Problem& p) { p.kpygen = 2; }, KORVEN_INPUT_ERROR,
-                "KPYGEN = 2"}),
+        EndCase{"generated_py_curves_without_soil", [](Problem& p) { p.kpygen = 2; },
+                KORVEN_INPUT_ERROR, "SOILWALL"}),
     [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -11,10 +11,93 @@
 namespace korven {
 namespace {
 
-void soil_records_unavailable() {
-  input_error(
-      "generated p-y curves (KPYGEN = 2) need the soil records, which this version cannot read "
-      "yet");
+// Single-precision constants of the soil records, as doubles.
+constexpr double kGamWaterSi = 9.8100004196167;         // kN/m3
+constexpr double kGamWaterEn = 0.035999998450279236;    // lb/in3
+constexpr double kMetresPerFoot = 0.30479999631643295;  // m
+
+std::string layer_name(int i) { return "soil layer " + std::to_string(i + 1) + " (LAYER)"; }
+
+// Sets to 0, top and bottom alike, the values that the layer's type does not use.
+void normalise_layer(SoilTables& s, int i) {
+  auto zero = [&](std::array<double, kMaxSoilLayers>& top,
+                  std::array<double, kMaxSoilLayers>& bot) {
+    top[i] = 0.0;
+    bot[i] = 0.0;
+  };
+  switch (s.LTYPE[i]) {
+    case 1:
+    case 3:
+      zero(s.PHI, s.PHIB);
+      zero(s.KPY, s.KPYB);
+      break;
+    case 2:
+    case 7:
+      zero(s.PHI, s.PHIB);
+      break;
+    case 4:
+      zero(s.C, s.CB);
+      zero(s.E50, s.E50B);
+      break;
+    case 6:
+      zero(s.PHI, s.PHIB);
+      zero(s.E50, s.E50B);
+      zero(s.KPY, s.KPYB);
+      break;
+    default:
+      break;
+  }
+}
+
+// SOILWALL, SURCHARGE, the SURLOAD list, LAYERCOUNT and the three records of
+// each layer, with the values derived from them.
+void read_soil_records(Store& store) {
+  const ControlTables& c = store.control;
+  SoilTables& s = store.soil;
+  InputFile& in = store.run.input;
+  const bool si = c.IUNIT != 1;
+
+  in.read("SOILWALL", {s.HF, s.WA, s.WP, s.ZWB, s.ZWE, s.FMOD, s.KWATER, s.BETA, s.BETAE});
+  s.WCUR = s.WA;
+  s.FTCONV = si ? kMetresPerFoot : 12.0;
+  in.read("SURCHARGE", {s.QUNI, s.XSUR, s.PSUR, s.QLSUR, s.QSSUR, s.BSUR});
+
+  int nsur = 0;
+  in.read("SURCOUNT", {nsur});
+  if (nsur > kMaxSurLoads) error_stop(kTooMuchData);
+  s.NSUR = std::max(nsur, 0);
+  for (int k = 0; k < s.NSUR; ++k) {
+    in.read("SURLOAD", {s.KSUR[k], s.SLOAD[k], s.SX[k], s.SWIDTH[k], s.SY[k], s.SFACT[k]});
+    if (si) {
+      s.SX[k] /= 1000.0;
+      s.SWIDTH[k] /= 1000.0;
+      s.SY[k] /= 1000.0;
+    }
+  }
+
+  int nl = 0;
+  in.read("LAYERCOUNT", {nl, s.KCYC, s.NCYC});
+  if (nl > kMaxSoilLayers) error_stop(kTooMuchData);
+  s.NL = std::max(nl, 0);
+  s.KCLAY = 0;
+  s.KCLAYW = 0;
+  for (int i = 0; i < s.NL; ++i) {
+    double lbot = s.LTOP[i] + s.THICK[i];
+    in.read("LAYER", {s.LTYPE[i], s.LTOP[i], lbot});
+    in.read("LAYERTOP", {s.GAM[i], s.C[i], s.PHI[i], s.E50[i], s.KPY[i], s.KOPT[i]});
+    in.read("LAYERBOT", {s.GAMB[i], s.CB[i], s.PHIB[i], s.E50B[i], s.KPYB[i], s.KOPTB[i]});
+    // A layer must have a thickness: the generators walk the layers by it.
+    if (!(lbot > s.LTOP[i])) {
+      input_error(layer_name(i) + ": its bottom must lie below its top");
+    }
+    s.THICK[i] = lbot - s.LTOP[i];
+    normalise_layer(s, i);
+    if (s.LTYPE[i] >= 1 && s.LTYPE[i] <= 3) {
+      s.KCLAY = 1;
+      if (s.LTOP[i] < c.HWALL) s.KCLAYW = 1;
+    }
+  }
+  s.GAMW = si ? kGamWaterSi : kGamWaterEn;
 }
 
 // Echo of the specified diagram; each point's pressure becomes a load per
@@ -99,15 +182,22 @@ void load_specified_points(Store& store) {
 
 void read_earth_pressure(Store& store) {
   const ControlTables& c = store.control;
+  if (c.KEP == 0) store.run.plot.print_free({0});
+  if (c.KEP == 1) read_specified_points(store);
+  // Surcharges of an earlier problem are not applied to a problem that does
+  // not read the soil records.
+  if (c.KEP >= 2 || c.KPYGEN == 2) {
+    read_soil_records(store);
+    if (c.KEP == 1 && store.soil.NSUR > 0) {
+      input_error(
+          "listed surcharge loads (SURLOAD) on a specified earth-pressure diagram (KEP = 1) are "
+          "not available in this version yet");
+    }
+  }
   if (c.KEP >= 2) {
     input_error("generated earth pressure (KEP = " + std::to_string(c.KEP) +
                 ") is not available in this version yet");
   }
-  if (c.KEP == 0) store.run.plot.print_free({0});
-  if (c.KEP == 1) read_specified_points(store);
-  // Soil and surcharge records come only with generated p-y curves here;
-  // surcharges of an earlier problem are not applied to this one.
-  if (c.KPYGEN == 2) soil_records_unavailable();
   // The width adjustment scales EI by WA after every solve: without a wall
   // width from the soil records the wall would lose all its rigidity.
   if (c.KADJ == 1 && !(store.soil.WA > 0.0)) {
