@@ -1,0 +1,92 @@
+// Working data of one p-y generation and the services the soil criteria
+// share. Internal to the generator.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "engine/files.h"
+#include "input/soil_tables.h"
+
+namespace korven {
+struct Store;
+
+inline constexpr int kMaxPyLayers = kMaxSoilLayers;
+inline constexpr int kCurvesPerLayer = 5;
+inline constexpr int kMaxGenCurves = kCurvesPerLayer * kMaxPyLayers;
+inline constexpr int kMaxStrengthPoints = 2 * kMaxPyLayers;
+inline constexpr int kMaxWeightPoints = 2 * kMaxSoilLayers + 2;
+inline constexpr int kCurvePoints = 17;  // points of one side of a generated curve
+
+// Columns of the strength distribution.
+enum class Strength { C, PHI, E50, KPY, KOPT };
+
+// The p-y layers of a problem and their distributions. Depths are below the
+// excavation line unless named otherwise; arrays from entry 0 (layer n is
+// entry n-1).
+struct PyLayers {
+  int NPYL = 0;                               // number of p-y layers
+  std::array<double, kMaxPyLayers> ZT{};      // top of the p-y layer (in / m)
+  std::array<double, kMaxPyLayers> ZB{};      // bottom of the p-y layer (in / m)
+  std::array<int, kMaxPyLayers> LTPY{};       // soil type of the p-y layer
+  std::array<int, kMaxPyLayers> LSOIL{};      // soil layer (0-based) of the p-y layer
+  std::array<double, kMaxPyLayers> KPYTOP{};  // KPY at the top, as the echo prints it
+
+  int NSD = 0;  // strength points: 2n-1 top and 2n bottom of p-y layer n
+  std::array<double, kMaxStrengthPoints> SDZ{};     // depth (in / m)
+  std::array<double, kMaxStrengthPoints> SDC{};     // cohesion (psi / kPa)
+  std::array<double, kMaxStrengthPoints> SDPHI{};   // friction angle (rad)
+  std::array<double, kMaxStrengthPoints> SDE50{};   // strain factor (-)
+  std::array<double, kMaxStrengthPoints> SDKPY{};   // modulus of subgrade reaction (lb/in3 / kN/m3)
+  std::array<double, kMaxStrengthPoints> SDKOPT{};  // seventh value
+
+  int NWD = 0;                                 // weight points
+  std::array<double, kMaxWeightPoints> WDZ{};  // depth (in / m)
+  std::array<double, kMaxWeightPoints> WDG{};  // effective unit weight (lb/in3 / kN/m3)
+
+  int NPY = 0;                               // generated curves, 5 per p-y layer
+  std::array<double, kMaxGenCurves> DPY{};   // depth of the curve (in / m)
+  std::array<double, kMaxPyLayers> PUSUM{};  // resistance summed over the layer (lb / kN)
+  std::array<double, kMaxPyLayers> ZEQ{};    // equivalent depth of the layer (in / m)
+};
+
+// Constants of the generator (single-precision values as doubles).
+inline constexpr double kPiSingle = 3.1415998935699463;
+inline double gam_water(int iunit) { return iunit == 1 ? 0.035999998450279236 : 9.8100004196167; }
+
+// Cuts the soil below the excavation line into p-y layers with their curve
+// depths and distributions (PHI in radians).
+PyLayers PYLAYERS(Store& store);
+
+// Strength value at depth D; stops the run beyond the last point.
+double strength_at(const PyLayers& L, Strength col, double D);
+
+// Side-profile integrals at depth x below the ground surface of the side.
+double GAMBAK(Store& store, double x);
+double GAMEXC(Store& store, double x);
+double SIGEXC(Store& store, double x);
+double SIGBAK(Store& store, double x);
+// Mean of the weight distribution from its top down to x.
+double GAMDIS(const PyLayers& L, double x);
+
+// p- and y-multipliers at depth X below the top of the wall.
+double PFACT(const Store& store, double X);
+double YFACT(const Store& store, double X);
+
+// One side of one generated curve, as a criterion computes it.
+struct SideCurve {
+  std::array<double, kCurvePoints> y{};    // deflections (in / m)
+  std::array<double, kCurvePoints> p{};    // resistances per length (lb/in / kN/m)
+  std::array<bool, kCurvePoints> small{};  // point replaced by the initial modulus line
+  double modulus = 0.0;                    // that modulus (lb/in2 / kN/m2)
+};
+
+// Writes the 17 points of one side: report point lines ("1X,20X,2F20.3"),
+// warnings, the multiplier line, and the file lines in the layout given.
+void write_side_points(Store& store, OutFile& file, const SideCurve& s, double X,
+                       const char* file_layout);
+
+// The criteria.
+void SOFTCL(Store& store, PyLayers& L, OutFile& file, int n, int first, int last);
+
+}  // namespace korven
