@@ -6,6 +6,7 @@
 
 #include "engine/run_end.h"
 #include "engine/store.h"
+#include "pycurves/pycurves.h"
 #include "solver/stations.h"
 
 namespace korven {
@@ -98,6 +99,7 @@ void read_soil_records(Store& store) {
     }
   }
   s.GAMW = si ? kGamWaterSi : kGamWaterEn;
+  build_side_profiles(store);
 }
 
 // Echo of the specified diagram; each point's pressure becomes a load per
