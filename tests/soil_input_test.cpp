@@ -204,6 +204,9 @@ INSTANTIATE_TEST_SUITE_P(
         EndCase{"surcharges_on_specified_pressure", 1,
                 "1\n0 1\n" + kWallSur + "1\n1 10 20 0 0 1\n0 1 0\n", RunEnd::Kind::InputError,
                 "SURLOAD"},
+        EndCase{"negative_cohesion", 0,
+                kWallSur + "0\n1 1 0\n1 0 50\n0.07 5 0 0 0 0\n0.07 -1 0 0 0 0\n",
+                RunEnd::Kind::InputError, "soil layer 1 (LAYER): unit weight, strength"},
         EndCase{"missing_layer_records", 0, kWallSur + "0\n1 1 0\n1 0 50\n",
                 RunEnd::Kind::InputError, "LAYERTOP"}),
     [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });

@@ -93,6 +93,14 @@ void read_soil_records(Store& store) {
     }
     s.THICK[i] = lbot - s.LTOP[i];
     normalise_layer(s, i);
+    // Negative weights or strengths have no meaning in either generator.
+    for (double v : {s.GAM[i], s.C[i], s.PHI[i], s.E50[i], s.KPY[i], s.GAMB[i], s.CB[i], s.PHIB[i],
+                     s.E50B[i], s.KPYB[i]}) {
+      if (v < 0.0) {
+        input_error(layer_name(i) +
+                    ": unit weight, strength, friction angle, E50 and KPY must not be negative");
+      }
+    }
     if (s.LTYPE[i] >= 1 && s.LTYPE[i] <= 3) {
       s.KCLAY = 1;
       if (s.LTOP[i] < c.HWALL) s.KCLAYW = 1;

@@ -86,6 +86,25 @@ struct SideCurve {
 void write_side_points(Store& store, OutFile& file, const SideCurve& s, double X,
                        const char* file_layout);
 
+// One side of a soft clay curve with the values it was built from.
+struct SoftClaySide {
+  double pu = 0.0;   // ultimate resistance (lb/in / kN/m)
+  double y50 = 0.0;  // deflection at half the ultimate resistance (in / m)
+  double Es = 0.0;   // initial modulus below TOLY (lb/in2 / kN/m2)
+  double xr = 0.0;   // transition depth (in / m)
+  double v = 0.0;    // plateau resistance for the layer sum (lb/in / kN/m)
+  SideCurve curve;   // the 17 points before the multipliers
+};
+
+// Soft clay at depth x below the side's surface (z in the wedge factor), with
+// cohesion c, mean effective unit weight gam and strain factor e50 > 0.
+SoftClaySide soft_clay_side(Store& store, bool excavation, double x, double z, double c, double gam,
+                            double e50);
+// Strain factor of a clay without one, by its cohesion.
+double default_e50(int iunit, double c);
+// Equivalent depth of a soft clay layer below layers of resistance S.
+double soft_clay_eqdepth(const Store& store, double c, double gam, double b, double S);
+
 // The criteria.
 void SOFTCL(Store& store, PyLayers& L, OutFile& file, int n, int first, int last);
 
