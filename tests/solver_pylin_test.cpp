@@ -173,14 +173,16 @@ TEST(SolverPylin, ContinuedCurvesOutOfStationOrderStopTheRun) {
   }
 }
 
-TEST(SolverPylin, ContinuedRangeBelowTheTipIsRejected) {
-  try {
-    linearise({{10, 1, 1, 10}, {20, 1, 2, 20}});
-    FAIL() << "accepted";
-  } catch (const RunEnd& end) {
-    EXPECT_EQ(end.kind, RunEnd::Kind::InputError);
-    EXPECT_NE(end.message.find("p-y curve 2 is at station 20"), std::string::npos) << end.message;
-  }
+// Generated curves reach two increments below the tip: a range from station
+// 10 to 20 on a wall of 16 acts on stations 10..16 with the fractions of its
+// whole span, the tip keeps its full value and nothing lands beyond it.
+TEST(SolverPylin, ContinuedRangeBelowTheTipStopsAtTheTip) {
+  auto s = linearise({{10, 1, 1, 10}, {20, 1, 2, 20}});
+  std::vector<Share> e;
+  for (int j = 10; j <= 16; ++j) e.push_back({j, 1.0, (j - 10) / 10.0, 1, 10, 2, 20, true});
+  e.push_back({10, -0.5, 0.0, 1, 10, 2, 20, true});
+  expect_shares(*s, e, 16);
+  EXPECT_NEAR(s->stations.SW[16], 16.0, 1e-12);
 }
 
 TEST(SolverPylin, AddsToTheWorkingLoadsAndSprings) {

@@ -1,5 +1,6 @@
 #include "solver/iterate.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -99,13 +100,16 @@ void PYLIN(Store& store) {
     }
     const int b = py.STA[j];
     if (a < ninc) {
-      if (b > ninc) curve_outside(j, b, ninc);
+      // A range that reaches below the tip (generated curves go two
+      // increments deeper) acts on the wall's stations only, interpolated
+      // over its whole span.
+      const int end = std::min(b, ninc);
       // Pass 1 gives every station of the range its full interpolated
       // value; pass 2 takes half back at the two ends, where the next range
       // adds the other half, except at the tip. Station 0 has no range above
       // it: its printed reaction keeps the curve's full value.
       const double span = b - a;
-      for (int s = a; s <= b; ++s) add_station(st, py, i, j, s, 1.0, (s - a) / span, true, h);
+      for (int s = a; s <= end; ++s) add_station(st, py, i, j, s, 1.0, (s - a) / span, true, h);
       add_station(st, py, i, j, a, -0.5, 0.0, a != 0, h);
       if (b < ninc) add_station(st, py, i, j, b, -0.5, 1.0, true, h);
     }

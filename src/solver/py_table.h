@@ -6,8 +6,10 @@
 
 namespace korven {
 
-inline constexpr int kMaxPyCurves = 200;  // curves the table holds
-inline constexpr int kMaxPyPoints = 34;   // points of one curve
+inline constexpr int kMaxPyCurves = 200;    // curves the table holds
+inline constexpr int kMaxPyPoints = 34;     // points of one curve
+inline constexpr int kGenSidePoints = 17;   // points of one side of a generated curve in the file
+inline constexpr int kGenCurvePoints = 33;  // points of a generated curve in the table
 
 struct PyTable {
   int NCURVE = 0;                         // curves in use

@@ -1,5 +1,9 @@
 #include "solver/pytable.h"
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "engine/run_end.h"
@@ -32,7 +36,7 @@ PyLine eval_py_curve(const PyTable& py, int c, double y) {
   return line;
 }
 
-void read_user_py_curves(Store& store) {
+void read_user_py_curves(Store& store, bool mixed) {
   const ControlTables& c = store.control;
   const UnitLabels& u = c.labels;
   PyTable& py = store.py;
@@ -47,7 +51,8 @@ void read_user_py_curves(Store& store) {
 
   const int nupy = c.NUPY;
   if (nupy > kMaxPyCurves) error_stop(kTooMuchData);
-  run.plot.print_free({c.IUNIT, nupy});
+  // With generated curves the plot-data lines come with the read-back.
+  if (!mixed) run.plot.print_free({c.IUNIT, nupy});
 
   const double h = c.DX;
   int cprev = 0;
@@ -67,12 +72,13 @@ void read_user_py_curves(Store& store) {
       input_error(curve + " is at station " + std::to_string(sta) +
                   ", outside the wall (stations 0 to " + std::to_string(c.NINC) + ")");
     }
-    run.plot.print_free({sta, npts});
+    if (!mixed) run.plot.print_free({sta, npts});
 
-    const int contd = sta * h >= c.ZWIDTH ? 1 : 0;
+    // Every curve of a mixed table is continued to the next one.
+    const int contd = mixed || sta * h >= c.ZWIDTH ? 1 : 0;
     py.CONTD[i] = contd;
     rep.print("/,/,A", {"     FROM TO CONTD      P-MULTIPLIER  Y-MULTIPLIER      POINTS     "});
-    if (cprev == 1) {
+    if (cprev == 1 || mixed) {
       rep.print("9X,I4,I3,5X,1P,2E14.3,1(10X,I3)", {sta, contd, pmult, ymult, npts});
     } else if (contd == 1) {
       rep.print("5X,I4,4X,I3,5X,1P,2E14.3,1(10X,I3)", {sta, contd, pmult, ymult, npts});
@@ -89,13 +95,93 @@ void read_user_py_curves(Store& store) {
       run.input.read("PYPOINT", {py.YIN, py.PIN});
       const double y = py.YIN * ymult;
       const double p = py.PIN * pmult;
-      run.plot.print_free({y, p});
+      if (!mixed) run.plot.print_free({y, p});
       rep.print("17X,1P,E10.3,10X,1P,E10.3", {y, p});
+      // A mixed table takes h with the generated curves at the read-back.
       py.YP[i][k] = y;
-      py.PP[i][k] = p * h;
+      py.PP[i][k] = mixed ? p : p * h;
     }
   }
   py.NCURVE = nupy;
+}
+
+}  // namespace korven
+
+namespace korven {
+namespace {
+
+[[noreturn]] void bad_py_file(const Store& store, int curve) {
+  input_error("the p-y curve file '" + store.run.py_path + "' does not hold curve " +
+              std::to_string(curve + 1) + " as it was written");
+}
+
+}  // namespace
+
+void read_back_py_curves(Store& store) {
+  const ControlTables& c = store.control;
+  PyTable& py = store.py;
+  RunState& run = store.run;
+  const double h = c.DX;
+  InputFile file;  // logical file 8
+  if (!file.open(run.py_path)) input_error("cannot open the p-y curve file '" + run.py_path + "'");
+  int count = 0;
+  file.read("P-Y CURVE FILE COUNT", {count});
+  std::fputs(free_line({count}).c_str(), stderr);
+  run.plot.print_free({c.IUNIT, count});
+  if (count > kMaxPyCurves) error_stop(kTooMuchData);
+  if (count < 0) quiet_end();
+  const int nupy = std::max(c.NUPY, 0);
+  if (count < nupy) bad_py_file(store, count);
+  for (int i = 0; i < count; ++i) {
+    py.CONTD[i] = 1;
+    if (i < nupy) {
+      // A user curve: the table already holds its points.
+      int sta = 0, m = 0;
+      file.read("P-Y CURVE FILE USER CURVE", {sta, m});
+      if (sta != py.STA[i] || m != py.NPTS[i]) bad_py_file(store, i);
+      for (int k = 0; k < m; ++k) {
+        int r = 0;
+        double p = 0.0, y = 0.0;
+        file.read("P-Y CURVE FILE POINT", {r, p, y});
+      }
+      run.plot.print("1X,F10.2,1X,I5", {sta * h, m});
+    } else {
+      double z = 0.0;
+      int m = 0;
+      file.read("P-Y CURVE FILE CURVE", {z, m});
+      if (m != 2 * kGenSidePoints) bad_py_file(store, i);
+      const double st = std::round(z / h);
+      if (!(std::fabs(st) <= 1.0e6)) bad_py_file(store, i);
+      py.STA[i] = static_cast<int>(st);
+      py.NPTS[i] = kGenCurvePoints;
+      run.plot.print("1X,F10.2,1X,I5", {z, kGenCurvePoints});
+      std::array<double, 2 * kGenSidePoints + 1> p{}, y{};  // records 1..34
+      for (int r = 1; r <= 2 * kGenSidePoints; ++r) {
+        int k = 0;
+        file.read("P-Y CURVE FILE POINT", {k, p[r], y[r]});
+      }
+      // Backfill points mirrored to negative deflection, deepest first, then
+      // the excavation points from the second on with the resistance negated.
+      auto& Y = py.YP[i];
+      auto& P = py.PP[i];
+      for (int k = 1; k <= kGenSidePoints; ++k) {
+        Y[k - 1] = -y[35 - k];
+        P[k - 1] = p[35 - k];
+      }
+      Y[17] = y[2];
+      P[17] = -p[2];
+      for (int k = 19; k <= kGenCurvePoints; ++k) {
+        Y[k - 1] = y[k - 16];
+        P[k - 1] = -p[k - 16];
+      }
+    }
+    for (int k = 0; k < py.NPTS[i]; ++k) run.plot.print_free({py.YP[i][k], py.PP[i][k]});
+  }
+  for (int i = 0; i < count; ++i) {
+    for (int k = 0; k < py.NPTS[i]; ++k) py.PP[i][k] *= h;
+  }
+  py.NCURVE = count;
+  file.close();
 }
 
 }  // namespace korven

@@ -19,7 +19,14 @@ struct PyLine {
 PyLine eval_py_curve(const PyTable& py, int c, double y);
 
 // Reads the NUPY user curves (PYUSER, PYPOINT) into the table, with the
-// INPUTTED SOIL RESISTANCE (P-Y) CURVES echo and the plot-data lines.
-void read_user_py_curves(Store& store);
+// INPUTTED SOIL RESISTANCE (P-Y) CURVES echo and the plot-data lines. Mixed
+// with generated curves: no plot-data lines, every curve continued, and the
+// resistances kept per length until the read-back.
+void read_user_py_curves(Store& store, bool mixed = false);
+
+// Reads the p-y curve file back into the table: the user curves of a mixed
+// table keep their points; each generated curve of 34 records becomes one
+// 33-point curve at the station nearest its depth.
+void read_back_py_curves(Store& store);
 
 }  // namespace korven

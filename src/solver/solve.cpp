@@ -2,6 +2,7 @@
 
 #include "engine/run_end.h"
 #include "engine/store.h"
+#include "pycurves/pycurves.h"
 #include "report/results.h"
 #include "solver/bcsolve.h"
 #include "solver/iterate.h"
@@ -12,11 +13,10 @@ namespace korven {
 void build_py_curves(Store& store) {
   const ControlTables& c = store.control;
   if (c.KPYGEN == 2) {
-    input_error(
-        "generated p-y curves (KPYGEN = 2) are not available yet; give the curves as user "
-        "p-y curves (KPYGEN 0, NUPY curves)");
-  }
-  if (c.KPYGEN == 0 && c.NUPY == 0) {
+    if (c.NUPY > 0) read_user_py_curves(store, true);
+    PYGEN(store);
+    read_back_py_curves(store);
+  } else if (c.KPYGEN == 0 && c.NUPY == 0) {
     store.run.plot.print_free({c.IUNIT, 0});
   } else if (c.KPYGEN < 2 && c.NUPY > 0) {
     read_user_py_curves(store);
