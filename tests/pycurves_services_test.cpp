@@ -258,3 +258,29 @@ TEST(CurveOutput, PointsWarningMultipliersAndFileLines) {
 
 }  // namespace
 }  // namespace korven
+
+namespace korven {
+namespace {
+
+// The multipliers of a curve are taken at its depth below the top of the
+// wall, the reference of the modification rows, also when the soil starts
+// below the top: the first curve lies at X = 60.1, inside rows 50..100.
+TEST(Multipliers, TakenAtTheCurveDepthBelowTheWallTop) {
+  auto s = testing::soil_wall(1, 20, 12.0, 60.0, 12.0, 12.0);
+  testing::add_layer(*s, 1, 24, 300, 0.07, 5, 5, 0, 0.01);
+  build_side_profiles(*s);
+  s->control.NPYMF = 2;
+  SoilTables& t = s->soil;
+  t.ZPYMF[0] = 50.0;
+  t.ZPYMF[1] = 100.0;
+  t.PPYMF[0] = t.PPYMF[1] = 0.5;
+  t.YPYMF[0] = t.YPYMF[1] = 2.0;
+  const auto run = testing::run_step(*s, "", PYGEN);
+  ASSERT_FALSE(run.ended) << run.message;
+  const size_t at = run.report.find("P-Multiplier");
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_EQ(run.report.substr(at, 52), "P-Multiplier =  5.000E-01 Y-Multiplier =  2.000E+00");
+}
+
+}  // namespace
+}  // namespace korven
