@@ -292,6 +292,14 @@ TEST(Driver, StoreCarriesOverBetweenCalls) {
   EXPECT_EQ(second.status, KORVEN_COMPLETED);
   EXPECT_NE(second.report.find("      SECOND CALL"), std::string::npos);
   EXPECT_EQ(second.report.find("FIRST CALL"), std::string::npos);
+
+  // The p-y curves of an earlier call do not act in the first problem of the
+  // next (they lie below this shorter wall's tip and would be refused).
+  const std::string example = testing::read_file(std::string(KORVEN_SOURCE_DIR) +
+                                                 "/examples/anchored-wall.dat");
+  EXPECT_EQ(run_case(example, &store).status, KORVEN_COMPLETED);
+  const auto after = run_case(cantilever("AFTER A WALL WITH CURVES", 0, 0), &store);
+  EXPECT_EQ(after.status, KORVEN_COMPLETED) << after.message;
 }
 
 TEST(Driver, MalformedInputEndsInAnOrderlyStop) {

@@ -47,15 +47,18 @@ void read_user_py_curves(Store& store) {
 
   const int nupy = c.NUPY;
   if (nupy > kMaxPyCurves) error_stop(kTooMuchData);
+  py.NCURVE = 0;  // until every curve of this problem is read
   run.plot.print_free({c.IUNIT, nupy});
 
   const double h = c.DX;
   int cprev = 0;
   for (int i = 0; i < nupy; ++i) {
-    int& sta = py.STA[i];
-    int& npts = py.NPTS[i];
-    double& pmult = py.PMULT[i];
-    double& ymult = py.YMULT[i];
+    // Read into copies (an omitted value keeps the table's) and store them
+    // only once checked, so the table never holds a curve it cannot walk.
+    int sta = py.STA[i];
+    int npts = py.NPTS[i];
+    double pmult = py.PMULT[i];
+    double ymult = py.YMULT[i];
     run.input.read("PYUSER", {sta, npts, pmult, ymult});
     const std::string curve = "p-y curve " + std::to_string(i + 1) + " (PYUSER)";
     if (npts > kMaxPyPoints) error_stop(kTooMuchData);
@@ -67,6 +70,10 @@ void read_user_py_curves(Store& store) {
       input_error(curve + " is at station " + std::to_string(sta) +
                   ", outside the wall (stations 0 to " + std::to_string(c.NINC) + ")");
     }
+    py.STA[i] = sta;
+    py.NPTS[i] = npts;
+    py.PMULT[i] = pmult;
+    py.YMULT[i] = ymult;
     run.plot.print_free({sta, npts});
 
     const int contd = sta * h >= c.ZWIDTH ? 1 : 0;
