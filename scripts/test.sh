@@ -21,8 +21,12 @@ cmake --build build/fuzz -j "$jobs" --target fuzz_reader fuzz_format fuzz_run
 for target in fuzz_reader fuzz_format fuzz_run; do
   corpus="$PWD/build/fuzz/corpus-$target"
   mkdir -p "$corpus"
-  cp tests/golden/*/input.dat "$corpus/" 2>/dev/null || true
-  "build/fuzz/fuzz/$target" -max_total_time=30 -timeout=10 -rss_limit_mb=4096 "$corpus" 2>&1 | tail -n 3
+  for case_dir in tests/golden/*/; do
+    cp "$case_dir/input.dat" "$corpus/$(basename "$case_dir").dat"
+  done
+  # -close_fd_mask=2 keeps the engine's own standard-error lines out of the log.
+  "build/fuzz/fuzz/$target" -max_total_time=30 -timeout=10 -rss_limit_mb=4096 -close_fd_mask=2 \
+    "$corpus" 2>&1 | tail -n 3
 done
 
 # The test summary closes the output.

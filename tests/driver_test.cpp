@@ -232,11 +232,12 @@ TEST(Control, RejectsUnusableWallAndUnitValues) {
 
 // A cantilever held at its tip with a load at its top: a whole problem that
 // ends with the CONTINUE value given.
-std::string cantilever(const std::string& title, int nstage, int kcont, int nspec = 1) {
+std::string cantilever(const std::string& title, int nstage, int kcont, int nspec = 1,
+                       int ninc = 10) {
   return title + "\n1 " + std::to_string(nspec) + " 1 1 0 0 0 0 " + std::to_string(nstage) +
-         " 0 0 0 0 0 0\n"
-         "10 12 10 0.001 0 12 120 10 0 0 0\n"
-         "3 10 0 0\n"
+         " 0 0 0 0 0 0\n" + std::to_string(ninc) + " 12 10 0.001 0 12 120 10 0 0 0\n" + "3 " +
+         std::to_string(ninc) +
+         " 0 0\n"
          "0 10 1\n"
          "0 0 0 0\nSTEEL\n12 0 0 0 0 0 0 0\n0 0 0 1000 0 0 0 0 29000000 0 0 0\n"
          "0 0 0 0 0 0 0 0 0\nCAT\n0 0\n"
@@ -292,6 +293,16 @@ TEST(Driver, StoreCarriesOverBetweenCalls) {
   EXPECT_EQ(second.status, KORVEN_COMPLETED);
   EXPECT_NE(second.report.find("      SECOND CALL"), std::string::npos);
   EXPECT_EQ(second.report.find("FIRST CALL"), std::string::npos);
+
+  // The p-y curves of an earlier call do not act in the first problem of the
+  // next: it solves as on a new store.
+  const std::string example =
+      testing::read_file(std::string(KORVEN_SOURCE_DIR) + "/examples/anchored-wall.dat");
+  EXPECT_EQ(run_case(example, &store).status, KORVEN_COMPLETED);
+  const std::string wall = cantilever("AFTER A WALL WITH CURVES", 0, 0, 1, 40);
+  const auto after = run_case(wall, &store);
+  EXPECT_EQ(after.status, KORVEN_COMPLETED) << after.message;
+  EXPECT_EQ(after.report, run_case(wall).report);
 }
 
 TEST(Driver, MalformedInputEndsInAnOrderlyStop) {

@@ -279,7 +279,7 @@ TEST(Multipliers, TakenAtTheCurveDepthBelowTheWallTop) {
   ASSERT_FALSE(run.ended) << run.message;
   const size_t at = run.report.find("P-Multiplier");
   ASSERT_NE(at, std::string::npos);
-  EXPECT_EQ(run.report.substr(at, 52), "P-Multiplier =  5.000E-01 Y-Multiplier =  2.000E+00");
+  EXPECT_EQ(run.report.substr(at, 51), "P-Multiplier =  5.000E-01 Y-Multiplier =  2.000E+00");
 }
 
 }  // namespace

@@ -124,6 +124,9 @@ TEST(SolverPyTable, RejectedCurves) {
       EXPECT_EQ(end.kind, c.kind);
       EXPECT_NE(end.message.find(c.mentions), std::string::npos) << end.message;
     }
+    // A rejected curve never reaches the table the solver walks.
+    EXPECT_EQ(s->py.NCURVE, 0);
+    for (int n : s->py.NPTS) EXPECT_LE(n, kMaxPyPoints);
   }
 }
 

@@ -114,6 +114,7 @@ void run_driver(Store& store) {
     run.KEPFLAG = 0;
     run.KPYFLAG = 0;
     store.results.KEXCEED = 0;
+    store.py.NCURVE = 0;  // the first problem of a call has no curves of its own yet
     if (!input_open) input_error("cannot open the input data file '" + run.input_path + "'");
     if (!run.report.is_open())
       input_error("cannot create the report file '" + run.report_path + "'");

@@ -51,16 +51,19 @@ void read_user_py_curves(Store& store, bool mixed) {
 
   const int nupy = c.NUPY;
   if (nupy > kMaxPyCurves) error_stop(kTooMuchData);
+  py.NCURVE = 0;  // until every curve of this problem is read
   // With generated curves the plot-data lines come with the read-back.
   if (!mixed) run.plot.print_free({c.IUNIT, nupy});
 
   const double h = c.DX;
   int cprev = 0;
   for (int i = 0; i < nupy; ++i) {
-    int& sta = py.STA[i];
-    int& npts = py.NPTS[i];
-    double& pmult = py.PMULT[i];
-    double& ymult = py.YMULT[i];
+    // Read into copies (an omitted value keeps the table's) and store them
+    // only once checked, so the table never holds a curve it cannot walk.
+    int sta = py.STA[i];
+    int npts = py.NPTS[i];
+    double pmult = py.PMULT[i];
+    double ymult = py.YMULT[i];
     run.input.read("PYUSER", {sta, npts, pmult, ymult});
     const std::string curve = "p-y curve " + std::to_string(i + 1) + " (PYUSER)";
     if (npts > kMaxPyPoints) error_stop(kTooMuchData);
@@ -72,6 +75,10 @@ void read_user_py_curves(Store& store, bool mixed) {
       input_error(curve + " is at station " + std::to_string(sta) +
                   ", outside the wall (stations 0 to " + std::to_string(c.NINC) + ")");
     }
+    py.STA[i] = sta;
+    py.NPTS[i] = npts;
+    py.PMULT[i] = pmult;
+    py.YMULT[i] = ymult;
     if (!mixed) run.plot.print_free({sta, npts});
 
     // Every curve of a mixed table is continued to the next one.
@@ -105,9 +112,6 @@ void read_user_py_curves(Store& store, bool mixed) {
   py.NCURVE = nupy;
 }
 
-}  // namespace korven
-
-namespace korven {
 namespace {
 
 [[noreturn]] void bad_py_file(const Store& store, int curve) {
@@ -124,6 +128,7 @@ void read_back_py_curves(Store& store) {
   const double h = c.DX;
   InputFile file;  // logical file 8
   if (!file.open(run.py_path)) input_error("cannot open the p-y curve file '" + run.py_path + "'");
+  py.NCURVE = 0;  // until every curve of the file is read
   int count = 0;
   file.read("P-Y CURVE FILE COUNT", {count});
   std::fputs(free_line({count}).c_str(), stderr);
