@@ -131,12 +131,26 @@ void write_pymod_block(Store& store) {
 
 // Each p-y layer in order, top to bottom: the equivalent depth of a layer
 // uses the resistance of the layers above it.
+// The criterion routine of each soil type used by the criteria (index 1..7);
+// null where the criterion is not built yet.
+using Criterion = void (*)(Store&, PyLayers&, OutFile&, int, int, int);
+const Criterion kCriteria[8] = {
+    nullptr,  // unused: codes outside 2..7 are soft clay
+    SOFTCL,   // 1 soft clay
+    nullptr,  // 2 stiff clay with free water
+    nullptr,  // 3 stiff clay without free water
+    nullptr,  // 4 sand
+    nullptr,  // 5 silt
+    nullptr,  // 6 rock
+    nullptr,  // 7 weak rock
+};
+
 void PYLAYR(Store& store, PyLayers& L, OutFile& file) {
   for (int n = 0; n < L.NPYL; ++n) {
     const int first = kCurvesPerLayer * n;
     const int last = first + kCurvesPerLayer - 1;
     L.PUSUM[n] = 0.0;
-    SOFTCL(store, L, file, n, first, last);
+    kCriteria[criterion_type(L.LTPY[n])](store, L, file, n, first, last);
   }
 }
 
@@ -251,7 +265,7 @@ void PYGEN(Store& store) {
   PyLayers L = PYLAYERS(store);
   for (int n = 0; n < L.NPYL; ++n) {
     const int type = criterion_type(L.LTPY[n]);
-    if (type != 1) {
+    if (kCriteria[type] == nullptr) {
       input_error("p-y layer " + std::to_string(n + 1) + " (soil layer " +
                   std::to_string(L.LSOIL[n] + 1) + ", LTYPE " + std::to_string(L.LTPY[n]) +
                   "): the " + criterion_name(type) +
