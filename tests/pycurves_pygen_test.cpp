@@ -273,8 +273,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, PyGenEnds,
     ::testing::Values(EndCase{"no_resisting_width", 30, 0, 1, "positive wall width WP"},
                       EndCase{"excavation_below_tip", 144, 12, 1, "below the tip"},
-                      EndCase{"sand_not_yet", 30, 12, 4,
-                              "p-y layer 2 (soil layer 2, LTYPE 4): the sand criterion is not "
+                      EndCase{"weak_rock_not_yet", 30, 12, 7,
+                              "p-y layer 2 (soil layer 2, LTYPE 7): the weak rock criterion is not "
                               "available in this version yet"},
                       EndCase{"rock_not_yet", 30, 12, 6, "the rock criterion"}),
     [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });

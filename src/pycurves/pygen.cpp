@@ -139,7 +139,7 @@ const Criterion kCriteria[8] = {
     SOFTCL,   // 1 soft clay
     nullptr,  // 2 stiff clay with free water
     nullptr,  // 3 stiff clay without free water
-    nullptr,  // 4 sand
+    SAND,     // 4 sand
     nullptr,  // 5 silt
     nullptr,  // 6 rock
     nullptr,  // 7 weak rock

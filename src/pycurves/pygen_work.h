@@ -105,7 +105,45 @@ double default_e50(int iunit, double c);
 // Equivalent depth of a soft clay layer below layers of resistance S.
 double soft_clay_eqdepth(const Store& store, double c, double gam, double b, double S);
 
+// Factors A and B of the sand curve at x/b' (static, or cyclic for KCYC 0).
+struct SandFactors {
+  double A = 0.0;  // ultimate resistance factor (-)
+  double B = 0.0;  // resistance factor at ym (-)
+};
+SandFactors sand_factors(int kcyc, double r);
+
+// One side of a sand curve with the values it was built from.
+struct SandSide {
+  double pst = 0.0;   // shallow (wedge) ultimate resistance (lb/in / kN/m)
+  double psd = 0.0;   // deep (flow-around) ultimate resistance (lb/in / kN/m)
+  double pu = 0.0;    // ultimate resistance used (lb/in / kN/m)
+  double A = 0.0;     // factor of pa (-)
+  double B = 0.0;     // factor of pm (-)
+  double pa = 0.0;    // plateau resistance A*pu (lb/in / kN/m)
+  double pm = 0.0;    // resistance at ym, B*pu (lb/in / kN/m)
+  double yk = 0.0;    // end of the initial straight line (in / m)
+  double ym = 0.0;    // end of the parabola (in / m)
+  double yu = 0.0;    // start of the plateau (in / m)
+  double m = 0.0;     // slope between ym and yu (lb/in2 / kN/m2)
+  double nn = 0.0;    // exponent of the parabola p = C*y^(1/nn) (-)
+  double C = 0.0;     // coefficient of the parabola
+  bool live = false;  // false: no depth, stiffness or strength, p = 0 throughout
+  SideCurve curve;    // the 17 points before the multipliers
+};
+
+// Sand at depth x below the side's surface (z in the resistance formulas),
+// friction angle phi (rad), mean effective unit weight gam and modulus k.
+SandSide sand_side(Store& store, bool excavation, double x, double z, double phi, double gam,
+                   double k);
+// Modulus of subgrade reaction k, or the default by friction angle and by
+// the excavation side's unit weight (submerged or not) when k is below 1e-14.
+double sand_kpy(int iunit, double phi, double gam, double k);
+// Equivalent depth of a sand layer below layers of resistance S; x is the
+// depth of the layer's first curve.
+double sand_eqdepth(const Store& store, double phi, double gam, double b, double x, double S);
+
 // The criteria.
 void SOFTCL(Store& store, PyLayers& L, OutFile& file, int n, int first, int last);
+void SAND(Store& store, PyLayers& L, OutFile& file, int n, int first, int last);
 
 }  // namespace korven
