@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "engine/run_end.h"
 #include "engine/store.h"
@@ -96,10 +97,14 @@ void write_block(Store& store, bool exc, double x, const SandSide& r, double phi
                  "5X,'B',5X,'PC '"
                : "/,/,11X,'DEPTH BELOW GS',2X,'DIAM',3X,'PHI',2X,'GAMMA AVG',4X,'KPY',4X,4X,'A',"
                  "5X,'B',5X,'PCT',6X,'PCD'");
+  std::vector<Value> items = {u.UDEPL, u.ULEN2,  u.UFOR3, u.USLASH, u.ULEN2,
+                              u.UPOW,  u.UTHREE, u.UFOR3, u.USLASH, u.ULEN2,
+                              u.UPOW,  u.UTHREE, u.UFOR3, u.USLASH, u.ULEN2};
+  // The two-column variant prints the force-per-length label twice.
+  if (!cont) items.insert(items.end(), {u.UFOR3, u.USLASH, u.ULEN2});
   f.print(cont ? "17X,A2,9X,A2,9X,A3,A1,A2,A2,A1,1X,A3,A1,A2,A2,A1,15X,A2,A2,A2"
                : "17X,A2,9X,A2,9X,A3,A1,A2,A2,A1,1X,A3,A1,A2,A2,A1,15X,A2,A2,A2,3X,A2,A2,A2",
-          {u.UDEPL, u.ULEN2, u.UFOR3, u.USLASH, u.ULEN2, u.UPOW, u.UTHREE, u.UFOR3, u.USLASH,
-           u.ULEN2, u.UPOW, u.UTHREE, u.UFOR3, u.USLASH, u.ULEN2, u.UFOR3, u.USLASH, u.ULEN2});
+          items);
   const double shown = store.control.IUNIT == 1 ? x / 12.0 : x;
   const double deg = phi * 180.0 / kPiSingle;
   if (cont) {
