@@ -25,8 +25,8 @@ double rel(double a, double b) { return std::fabs(a - b) / std::max(1e-300, std:
 
 // English wall, excavation at 120 in, WA = WP = 24 (no spacing factor), one
 // layer of the given type from the top of the wall down to 360 in.
-std::unique_ptr<Store> rock_wall(int type, double qu, double qub, double e50 = 0.0,
-                                 double eu = 0.0, double rqd = 0.0, int kcyc = 1) {
+std::unique_ptr<Store> rock_wall(int type, double qu, double qub, double e50 = 0.0, double eu = 0.0,
+                                 double rqd = 0.0, int kcyc = 1) {
   auto s = soil_wall(1, 20, 12.0, 120.0, 24.0, 24.0);
   s->soil.KCYC = kcyc;
   s->soil.NCYC = 10;
@@ -222,8 +222,8 @@ TEST(WeakRock, GeneratorReportAndFileLines) {
   ASSERT_EQ(file.size(), 1u + 5u * 35u);
   // Point 1 at xr = 0.1: Kmi = (100 + 400*0.1/72)*1e5.
   const double kmi = (100 + 400 * (0.10000000149011612 + 9.99999993922529E-9) / 72) * 1e5;
-  EXPECT_EQ(file[2], format("I5,2(2X,E10.3)", {1, kmi * 0.012 * 0.0005f, 0.012 * 0.0005f})
-                         .substr(0, 29));
+  EXPECT_EQ(file[2],
+            format("I5,2(2X,E10.3)", {1, kmi * 0.012 * 0.0005f, 0.012 * 0.0005f}).substr(0, 29));
   EXPECT_EQ(file[2], "    1   0.603E+02   0.600E-05");
   auto cyc = rock_wall(7, 1000, 1000, 0.0005, 1e5, 50, 0);
   ASSERT_FALSE(testing::run_step(*cyc, "", PYGEN).ended);
@@ -252,9 +252,9 @@ TEST(WeakRock, ZeroStrengthStopsAndUnusableValues) {
     double e50, eu, rqd;
     const char* what;
   };
-  for (const Case& c : {Case{0, 1e5, 50, "E50"}, Case{0.0005, 0, 50, "KPY"},
-                        Case{0.0005, 1e5, 101, "rock quality"},
-                        Case{0.0005, 1e5, -1, "rock quality"}}) {
+  for (const Case& c :
+       {Case{0, 1e5, 50, "E50"}, Case{0.0005, 0, 50, "KPY"}, Case{0.0005, 1e5, 101, "rock quality"},
+        Case{0.0005, 1e5, -1, "rock quality"}}) {
     auto w = rock_wall(7, 1000, 1000, c.e50, c.eu, c.rqd);
     const auto r = testing::run_step(*w, "", PYGEN);
     ASSERT_TRUE(r.ended) << c.what;
@@ -278,7 +278,8 @@ TEST(Rock, LayerBelowRockHasNoEquivalentDepth) {
   // the whole 40.1 (rock and clay).
   const double z = 40.10000000149011612 - 40;
   const double np = 3 + GAMEXC(*s, 40.10000000149011612) * z / 2 + 0.5 * z / 12;
-  EXPECT_NEAR(GAMEXC(*s, 40.10000000149011612), (0.08 * 40 + 0.07 * z) / 40.10000000149011612, 1e-14);
+  EXPECT_NEAR(GAMEXC(*s, 40.10000000149011612), (0.08 * 40 + 0.07 * z) / 40.10000000149011612,
+              1e-14);
   const auto file = split_lines(testing::read_file(s->run.py_path));
   ASSERT_GT(file.size(), 1u + 5 * 35 + 17);
   EXPECT_EQ(file[1 + 5 * 35 + 17], format("I5,2(1X,1PE10.3)", {17, np * 24, 2.88}).substr(0, 27));

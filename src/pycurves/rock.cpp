@@ -47,11 +47,10 @@ void write_weak_heading(Store& store, bool exc, double x, double b, double qu, d
   OutFile& f = store.run.report;
   const UnitLabels& u = store.control.labels;
   f.print(exc ? "/,/,9X,'AT THE EXCAVATION SIDE'" : "/,/,9X,'AT THE BACKFILL SIDE'");
-  f.print(
-      "/,/,12X,'DEPTH B GS',3X,'DIAM',7X,'Qu',7X,' Eu ',3X,'GAMMA AVG',6X,'E50',7X,'RQD'");
+  f.print("/,/,12X,'DEPTH B GS',3X,'DIAM',7X,'Qu',7X,' Eu ',3X,'GAMMA AVG',6X,'E50',7X,'RQD'");
   f.print("16X,A2,7X,A2,4X,3(A3,A1,A2,A2,A1,1X),16X,'%'",
-          {u.UDEPL, u.ULEN2, u.UFOR3, u.USLASH, u.ULEN2, u.UPOW, u.UTWO, u.UFOR3, u.USLASH,
-           u.ULEN2, u.UPOW, u.UTWO, u.UFOR3, u.USLASH, u.ULEN2, u.UPOW, u.UTHREE});
+          {u.UDEPL, u.ULEN2, u.UFOR3, u.USLASH, u.ULEN2, u.UPOW, u.UTWO, u.UFOR3, u.USLASH, u.ULEN2,
+           u.UPOW, u.UTWO, u.UFOR3, u.USLASH, u.ULEN2, u.UPOW, u.UTHREE});
   // 0P before the RQD column: the scale factor of the E fields would show
   // the percentage ten times too large.
   f.print("10X,F10.2,F10.3,3(1P,E10.2),1P,E12.3,0P,F9.3",
@@ -135,8 +134,7 @@ WeakRockSide weak_rock_side(double qa, double rqd, double krm, double eu, double
   for (int k = 0; k < kCurvePoints; ++k) {
     const double y = r.yrm * static_cast<double>(kWeakM[k]);
     r.curve.y[k] = y;
-    r.curve.p[k] =
-        y < r.yA ? r.Kmi * y : std::min(r.pu, 0.5 * r.pu * std::pow(y / r.yrm, 0.25));
+    r.curve.p[k] = y < r.yA ? r.Kmi * y : std::min(r.pu, 0.5 * r.pu * std::pow(y / r.yrm, 0.25));
   }
   return r;
 }
