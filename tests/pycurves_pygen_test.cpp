@@ -273,10 +273,9 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, PyGenEnds,
     ::testing::Values(EndCase{"no_resisting_width", 30, 0, 1, "positive wall width WP"},
                       EndCase{"excavation_below_tip", 144, 12, 1, "below the tip"},
-                      EndCase{"weak_rock_not_yet", 30, 12, 7,
-                              "p-y layer 2 (soil layer 2, LTYPE 7): the weak rock criterion is not "
-                              "available in this version yet"},
-                      EndCase{"rock_not_yet", 30, 12, 6, "the rock criterion"}),
+                      EndCase{"stiff_clay_not_yet", 30, 12, 2,
+                              "p-y layer 2 (soil layer 2, LTYPE 2): the stiff clay with free water "
+                              "criterion is not available in this version yet"}),
     [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
