@@ -337,8 +337,14 @@ TEST(Sand, GeneratorWritesBothSidesWithTheirBlocks) {
       "                                    0.000               0.000\n"
       "                                    0.010              34.340\n";  // 47.694*72*0.01
   EXPECT_NE(run.report.find(block), std::string::npos) << run.report;
-  EXPECT_NE(run.report.find("         AT THE BACKFILL SIDE\n\n\n           DEPTH BELOW GS"),
-            std::string::npos);
+  // The first backfill side, 120.1 below its surface: the excavation side's
+  // friction angle and modulus with its own depth, weight and factors.
+  const std::string back =
+      "         AT THE BACKFILL SIDE\n\n\n"
+      "           DEPTH BELOW GS  DIAM   PHI  GAMMA AVG    KPY        A     B     PCT      PCD\n"
+      "                 FT         IN         LBS/IN**3 LBS/IN**3               LB /IN   LB /IN\n"
+      "               10.01      12.00  30.00  6.50E-02  4.77E+01   0.88  0.50 2.04E+03 2.69E+03\n";
+  EXPECT_NE(run.report.find(back), std::string::npos);
   EXPECT_EQ(run.report.find("WARNING"), std::string::npos);
 }
 
@@ -383,6 +389,31 @@ TEST(Sand, LowerLayerUsesTheEquivalentDepth) {
   const auto file = split_lines(testing::read_file(s->run.py_path));
   ASSERT_GT(file.size(), 1u + 5 * 35 + 17);
   EXPECT_EQ(file[1 + 5 * 35 + 17] + "\n", format("I5,2(1X,1PE10.3)", {17, r.pa, r.curve.y[16]}));
+}
+
+// Sand below soft clay: the clay's resistance, summed by its own rule, sets
+// the sand's equivalent depth.
+TEST(Sand, SandBelowSoftClayUsesTheClayResistance) {
+  auto s = soil_wall(1, 20, 12.0, 120.0, 48.0, 12.0);
+  s->soil.RWAP = 4.0;
+  add_layer(*s, 1, 0, 160, 0.07, 5, 5, 0, 0.01);
+  add_layer(*s, 4, 160, 400, 0.065, 0, 0, 34.0, 0, 90.0);
+  build_side_profiles(*s);
+  const auto run = testing::run_step(*s, "", PYGEN);
+  ASSERT_FALSE(run.ended) << run.message;
+  const double d[5] = {0.10000000149011612, 10, 20, 30, 40 - 0.10000000149011612};
+  double S = 0.0;
+  auto pu = [](double z) { return (3 + 0.07 * z / 5 + z / 24) * 60; };
+  for (int j = 1; j < 5; ++j) S += 0.5 * (pu(d[j - 1]) + pu(d[j])) * (d[j] - d[j - 1]);
+  const double phi = 34.0 * kPi / 180.0, D = 40.10000000149011612;
+  const double gam = GAMEXC(*s, D);
+  const double zeq = sand_eqdepth(*s, phi, gam, 12, D, S);
+  EXPECT_GT(zeq, 0.0);
+  const SandSide r = sand_side(*s, true, D, D - 40 + zeq, phi, gam, 90.0);
+  const auto file = split_lines(testing::read_file(s->run.py_path));
+  ASSERT_GT(file.size(), 1u + 5 * 35 + 17);
+  EXPECT_EQ(file[1 + 5 * 35 + 17] + "\n", format("I5,2(1X,1PE10.3)", {17, r.pa, r.curve.y[16]}));
+  EXPECT_NE(run.report.find("         THE SOIL IS A SAND\n"), std::string::npos);
 }
 
 // Friction angles outside the curve's geometry end the run with a clear
