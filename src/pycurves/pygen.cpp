@@ -137,7 +137,7 @@ using Criterion = void (*)(Store&, PyLayers&, OutFile&, int, int, int);
 const Criterion kCriteria[8] = {
     nullptr,  // unused: codes outside 2..7 are soft clay
     SOFTCL,   // 1 soft clay
-    nullptr,  // 2 stiff clay with free water
+    STIFFW,   // 2 stiff clay with free water
     nullptr,  // 3 stiff clay without free water
     nullptr,  // 4 sand
     nullptr,  // 5 silt

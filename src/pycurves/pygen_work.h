@@ -105,7 +105,35 @@ double default_e50(int iunit, double c);
 // Equivalent depth of a soft clay layer below layers of resistance S.
 double soft_clay_eqdepth(const Store& store, double c, double gam, double b, double S);
 
+// One side of a stiff clay with free water curve with the values it was
+// built from.
+struct StiffClaySide {
+  double As = 0.0;    // static factor at x/b (-)
+  double Ac = 0.0;    // cyclic factor at x/b (-)
+  double pc = 0.0;    // ultimate resistance (lb/in / kN/m)
+  double y50 = 0.0;   // reference deflection (in / m)
+  double rate = 0.0;  // residual fraction of pc for the layer sum (-)
+  SideCurve curve;    // the 17 points before the multipliers
+};
+// Default strain factor and subgrade modulus of a stiff clay, by cohesion.
+struct StiffClayDefaults {
+  double e50 = 0.0;  // strain factor (-)
+  double kpy = 0.0;  // modulus of subgrade reaction (lb/in3 / kN/m3)
+};
+StiffClayDefaults stiff_clay_defaults(int iunit, double c);
+// Factors As and Ac of stiff clay with free water at x/b.
+double stiff_clay_as(double r);
+double stiff_clay_ac(double r);
+// Mean cohesion of p-y layer n from its top down to D.
+double layer_mean_strength(const PyLayers& L, int n, double D);
+// Stiff clay with free water at depth x below the side's surface, with
+// cohesion c, average cohesion ca, mean effective unit weight gam, strain
+// factor e50 > 0 and subgrade modulus k.
+StiffClaySide stiff_clay_wet_side(Store& store, bool excavation, double x, double c, double ca,
+                                  double gam, double e50, double k);
+
 // The criteria.
 void SOFTCL(Store& store, PyLayers& L, OutFile& file, int n, int first, int last);
+void STIFFW(Store& store, PyLayers& L, OutFile& file, int n, int first, int last);
 
 }  // namespace korven
