@@ -187,7 +187,8 @@ TEST(StiffClayWet, ContinuousWallUsesPassiveResistanceAndAOneFootWidth) {
   EXPECT_LT(rel(b.pc, (1.0 + 0.07 * 156 + 20) * 24), 1e-12);
 }
 
-// No strength, no weight, or a curve at the side's surface: finite zeros.
+// No strength and no weight, a curve at the side's surface, or one above
+// it: finite zeros.
 TEST(StiffClayWet, DegenerateSoilGivesFiniteCurves) {
   for (int kcyc : {0, 1}) {
     auto s = wet_clay_wall(kcyc);
@@ -198,7 +199,7 @@ TEST(StiffClayWet, DegenerateSoilGivesFiniteCurves) {
         EXPECT_TRUE(std::isfinite(r.curve.y[k])) << kcyc << " " << k;
         EXPECT_TRUE(std::isfinite(r.curve.p[k])) << kcyc << " " << k;
         EXPECT_GE(r.curve.y[k], 0.0);
-        EXPECT_LE(r.curve.p[k], 0.0 + std::fabs(r.curve.p[k]));
+        EXPECT_EQ(r.curve.p[k], 0.0);
       }
     }
   }

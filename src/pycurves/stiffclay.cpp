@@ -80,6 +80,9 @@ double layer_mean_strength(const PyLayers& L, int n, double D) {
 
 StiffClaySide stiff_clay_wet_side(Store& store, bool exc, double x, double c, double ca, double gam,
                                   double e50, double k) {
+  // A point above the side's soil surface has no soil over it: the curve of
+  // the surface itself, which the zero initial modulus keeps at 0.
+  x = std::max(x, 0.0);
   const SoilTables& s = store.soil;
   const double b = s.WP;
   const double theta = s.BETAE / kDegree;
