@@ -138,7 +138,7 @@ const Criterion kCriteria[8] = {
     nullptr,  // unused: codes outside 2..7 are soft clay
     SOFTCL,   // 1 soft clay
     STIFFW,   // 2 stiff clay with free water
-    nullptr,  // 3 stiff clay without free water
+    STIFFD,   // 3 stiff clay without free water
     nullptr,  // 4 sand
     nullptr,  // 5 silt
     nullptr,  // 6 rock

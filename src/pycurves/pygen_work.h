@@ -132,8 +132,29 @@ double layer_mean_strength(const PyLayers& L, int n, double D);
 StiffClaySide stiff_clay_wet_side(Store& store, bool excavation, double x, double c, double ca,
                                   double gam, double e50, double k);
 
+// One side of a stiff clay without free water curve with the values it was
+// built from.
+struct StiffClayDrySide {
+  double pu = 0.0;   // ultimate resistance (lb/in / kN/m)
+  double y50 = 0.0;  // deflection at half the ultimate resistance (in / m)
+  double L = 0.0;    // base-10 logarithm of the number of cycles (-)
+  SideCurve curve;   // the 17 points before the multipliers
+};
+// Mean cohesion of p-y layer n down to D, with the report warning when D
+// lies below the strength distribution.
+double stiff_clay_dry_mean(Store& store, const PyLayers& L, int n, double D);
+// Stiff clay without free water at depth x below the side's surface (z in
+// the wedge), cohesion c, average cohesion ca, mean effective unit weight
+// gam and strain factor e50 > 0. Static loading sets NCYC to 1.
+StiffClayDrySide stiff_clay_dry_side(Store& store, bool excavation, double x, double z, double c,
+                                     double ca, double gam, double e50);
+// Equivalent depth of a stiff clay without free water layer below layers of
+// resistance S.
+double stiff_clay_dry_eqdepth(double c, double gam, double b, double S);
+
 // The criteria.
 void SOFTCL(Store& store, PyLayers& L, OutFile& file, int n, int first, int last);
 void STIFFW(Store& store, PyLayers& L, OutFile& file, int n, int first, int last);
+void STIFFD(Store& store, PyLayers& L, OutFile& file, int n, int first, int last);
 
 }  // namespace korven

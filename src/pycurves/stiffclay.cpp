@@ -1,4 +1,4 @@
-// STIFFW: p-y curves of stiff clay with free water.
+// STIFFW and STIFFD: p-y curves of stiff clay with and without free water.
 #include <algorithm>
 #include <cmath>
 
@@ -50,6 +50,23 @@ double factor_at(const double (&t)[N], double r) {
   if (!(r > 0.0)) return t[0];
   const int i = std::min(static_cast<int>(r), N - 2);
   return t[i] + (t[i + 1] - t[i]) * (r - i);
+}
+
+// Multiples of 16*y50 at points 2 to 14 of stiff clay without free water.
+constexpr float kDry[13] = {0.00001f, 0.00005f, 0.0001f, 0.0005f, 0.001f, 0.005f, 0.01f,
+                            0.025f,   0.05f,    0.075f,  0.1f,    0.25f,  0.5f};
+constexpr double k96 = 9.600000381469727;
+
+// The points of one side with five decimals in the report.
+void write_fine_points(Store& store, OutFile& file, const SideCurve& c, double X) {
+  OutFile& f = store.run.report;
+  const double pf = PFACT(store, X);
+  const double yf = YFACT(store, X);
+  for (int k = 0; k < kCurvePoints; ++k) f.print("1X,20X,2F20.5", {c.y[k] * yf, c.p[k] * pf});
+  f.print("/,21X,' P-Multiplier = ',1P,E10.3,' Y-Multiplier = ',1P,E10.3", {pf, yf});
+  for (int k = 0; k < kCurvePoints; ++k) {
+    file.print("I5,2(1X,1PE10.3)", {k + 1, c.p[k] * pf, c.y[k] * yf});
+  }
 }
 
 }  // namespace
@@ -181,6 +198,120 @@ void STIFFW(Store& store, PyLayers& L, OutFile& file, int n, int first, int last
       if (exc) {
         if (j > first) L.PUSUM[n] += 0.5 * (pcprev + r.pc) * r.rate * (D - L.DPY[j - 1]);
         pcprev = r.pc;
+      }
+    }
+  }
+}
+
+double stiff_clay_dry_mean(Store& store, const PyLayers& L, int n, double D) {
+  if (L.NSD > 0 && D > L.SDZ[L.NSD - 1]) {
+    OutFile& f = store.run.report;
+    f.print("");
+    f.print("29X,'**** WARNING ****'");
+    f.print("5X,'THE VALUE OF X =',E9.2,'IS BEYOND THE EXTENT OF THE'", {D});
+    f.print("5X,'INPUT CURVE FOR STRENGTH'");
+    // Going on with the layer's bottom strength keeps the mean bounded.
+    D = L.SDZ[2 * n + 1];
+  }
+  return layer_mean_strength(L, n, D);
+}
+
+double stiff_clay_dry_eqdepth(double c, double gam, double b, double S) {
+  const double den = gam * b + 0.5 * c;
+  const double xr = den > 0.0 ? (9.0 * c - 3.0 * c) * b / den : 0.0;
+  const double a = 0.5 * gam * b + 0.25 * c;
+  const double q = 3.0 * c * b;
+  const double F = (a * xr + q) * xr;
+  const double pd = 9.0 * c * b;
+  if (S > F && pd > 0.0) return xr + (S - F) / pd;
+  // Positive root of a z^2 + q z = S, in the form that holds for a = 0.
+  const double den2 = q + std::sqrt(std::max(q * q + 4.0 * a * S, 0.0));
+  return den2 > 0.0 ? 2.0 * S / den2 : 0.0;
+}
+
+StiffClayDrySide stiff_clay_dry_side(Store& store, bool exc, double x, double z, double c,
+                                     double ca, double gam, double e50) {
+  SoilTables& s = store.soil;
+  const double b = s.WP;
+  const double theta = s.BETAE / kDegree;
+  const bool sloped = exc && theta > 1.0e-20;
+  const double f = sloped ? 1.0 / (1.0 + std::tan(theta)) : 1.0;
+  StiffClayDrySide r;
+  double pus = 3.0 * ca * b + gam * b * z + 0.5 * ca * z;
+  if (sloped) pus *= f;
+  r.pu = std::min(pus, 9.0 * c * b);
+  double width = b;
+  if (s.RWAP < kContinuous) {
+    r.pu = exc ? (SIGEXC(store, x) + 2.0 * c) * b * f : (SIGBAK(store, x) + 2.0 * c) * b;
+    width = store.control.IUNIT == 1 ? 12.0 : kFootSi;
+  }
+  r.y50 = 2.5 * e50 * width;
+  const bool cyclic = s.KCYC == 0;
+  if (!cyclic) s.NCYC = 1.0;
+  // Fewer than one cycle counts as one: the stretch stays at least 1 and the
+  // deflections keep their order.
+  r.L = s.NCYC > 1.0 ? std::log10(s.NCYC) : 0.0;
+  const double pu = r.pu, y50 = r.y50;
+  const double yd = 16.0 * y50;
+  const double yc = 1.25 * y50 * (16.0 + k96 * r.L);
+  const double stretch = (1.0 + k06 * r.L) * y50;
+  SideCurve& cv = r.curve;
+  for (int k = 0; k < kCurvePoints; ++k) {
+    double y = 0.0;
+    if (k >= 1 && k <= 13) y = yd * static_cast<double>(kDry[k - 1]);
+    if (k == 14) y = yd;
+    if (k == 15) y = 0.5 * (yd + yc);
+    if (k == 16) y = yc;
+    double p = 0.0;
+    if (cyclic) {
+      p = std::min(pu, 0.5 * pu * std::pow(y / stretch, 0.25));
+    } else {
+      p = y <= 16.0 * y50 ? 0.5 * pu * std::pow(y / y50, 0.25) : pu;
+    }
+    cv.y[k] = y;
+    cv.p[k] = p;
+  }
+  return r;
+}
+
+void STIFFD(Store& store, PyLayers& L, OutFile& file, int n, int first, int last) {
+  const SoilTables& s = store.soil;
+  const UnitLabels& u = store.control.labels;
+  OutFile& rep = store.run.report;
+  const double hf = s.HF;
+  const double ltop = s.NL > 0 ? s.LTOP[0] : 0.0;
+  const double b = s.WP;
+  double puprev = 0.0;
+  for (int j = first; j <= last; ++j) {
+    const double D = L.DPY[j];
+    const double c = strength_at(L, Strength::C, D);
+    const double ca = stiff_clay_dry_mean(store, L, n, D);
+    double e50 = strength_at(L, Strength::E50, D);
+    if (!(e50 > 0.0)) e50 = stiff_clay_defaults(store.control.IUNIT, c).e50;
+    for (const bool exc : {true, false}) {
+      const double x = exc ? D : D + hf - ltop;
+      const double gam = exc ? GAMEXC(store, x) : GAMBAK(store, x);
+      if (n > 0 && j == first && exc) {
+        double S = 0.0;
+        for (int m = 0; m < n; ++m) S += L.PUSUM[m];
+        L.ZEQ[n] = stiff_clay_dry_eqdepth(c, gam, b, S);
+      }
+      const double z = n == 0 ? x : x - L.ZT[n] + L.ZEQ[n];
+      if (exc) file.print_free({D + hf, 34});
+      rep.print(exc ? "/,/,9X,'AT THE EXCAVATION SIDE'" : "/,/,9X,'AT THE BACKFILL SIDE'");
+      rep.print("/,/,10X,'DEPTH BELOW GS',5X,'DIAM',8X,'C',7X,'CAVG',4X,'GAMMA AVG',5X,'E50'");
+      rep.print("16X,A2,12X,A2,5X,3(A3,A1,A2,A2,A1,1X)",
+                {u.UDEPL, u.ULEN2, u.UFOR3, u.USLASH, u.ULEN2, u.UPOW, u.UTWO, u.UFOR3, u.USLASH,
+                 u.ULEN2, u.UPOW, u.UTWO, u.UFOR3, u.USLASH, u.ULEN2, u.UPOW, u.UTHREE});
+      rep.print("10X,F10.2,5X,F10.3,1P,3E10.2,1P,E12.4",
+                {store.control.IUNIT == 1 ? x / 12.0 : x, b, c, ca, gam, e50});
+      const StiffClayDrySide r = stiff_clay_dry_side(store, exc, x, z, c, ca, gam, e50);
+      rep.print("/,/,38X,'Y',19X,'P'");
+      rep.print("38X,A2,15X,A3,A1,A2", {u.ULEN2, u.UFOR3, u.USLASH, u.ULEN2});
+      write_fine_points(store, file, r.curve, D + hf);
+      if (exc) {
+        if (j > first) L.PUSUM[n] += 0.5 * (puprev + r.pu) * (D - L.DPY[j - 1]);
+        puprev = r.pu;
       }
     }
   }
