@@ -292,5 +292,158 @@ TEST(StiffClayWet, GeneratorTakesTypeTwo) {
   EXPECT_EQ(split_lines(testing::read_file(s->run.py_path)).size(), 1u + 5u * 35u);
 }
 
+// Stiff clay without free water: the same wall, c = 10, unit weight 0.07.
+std::unique_ptr<Store> dry_clay_wall(int kcyc = 1, double ncyc = 0.0) {
+  auto s = soil_wall(1, 30, 12.0, 120.0, 48.0, 12.0);
+  s->soil.KCYC = kcyc;
+  s->soil.NCYC = ncyc;
+  s->soil.RWAP = 4.0;
+  add_layer(*s, 3, 0, 360, 0.07, 10, 10, 0, 0.005);
+  build_side_profiles(*s);
+  return s;
+}
+
+const double kDryM[13] = {0.00001, 0.00005, 0.0001, 0.0005, 0.001, 0.005, 0.01,
+                          0.025,   0.05,    0.075,  0.1,    0.25,  0.5};
+
+// z = 36: pu = 3*10*12 + 0.07*12*36 + 0.5*10*36 = 570.24 below 9*c*b = 1080;
+// y50 = 2.5*0.005*12 = 0.15. Static: points at 16, 18 and 20 y50 are pu.
+TEST(StiffClayDry, StaticCurvePointByPoint) {
+  auto s = dry_clay_wall(1, 7.0);
+  const StiffClayDrySide r = stiff_clay_dry_side(*s, true, 36, 36, 10, 10, 0.07, 0.005);
+  EXPECT_EQ(s->soil.NCYC, 1.0) << "static loading leaves one cycle in the store";
+  EXPECT_EQ(r.L, 0.0);
+  EXPECT_NEAR(r.pu, 570.24, 1e-10);
+  EXPECT_NEAR(r.y50, 0.15, 1e-15);
+  for (int k = 0; k < kCurvePoints; ++k) {
+    SCOPED_TRACE(k);
+    const double y = k == 0 ? 0 : k <= 13 ? 2.4 * single(kDryM[k - 1]) : 2.4 + 0.3 * (k - 14);
+    EXPECT_LT(rel(r.curve.y[k], y), 1e-12);
+    const double p = k >= 14 ? 570.24 : 0.5 * 570.24 * std::pow(y / 0.15, 0.25);
+    EXPECT_LT(rel(r.curve.p[k], p), 1e-12);
+  }
+}
+
+// NCYC = 100: L = 2, the fourth-root law stretched by 2.2, point 17 at
+// 1.25*35.2 = 44 y50.
+TEST(StiffClayDry, CyclicCurveStretchesTheDeflections) {
+  auto s = dry_clay_wall(0, 100.0);
+  const StiffClayDrySide r = stiff_clay_dry_side(*s, true, 36, 36, 10, 10, 0.07, 0.005);
+  EXPECT_DOUBLE_EQ(r.L, 2.0);
+  EXPECT_EQ(s->soil.NCYC, 100.0);
+  EXPECT_NEAR(r.curve.y[16], 44 * 0.15, 1e-5);
+  EXPECT_NEAR(r.curve.y[15], 0.5 * (2.4 + 6.6), 1e-5);
+  for (int k = 0; k < kCurvePoints; ++k) {
+    const double y = r.curve.y[k];
+    const double p = std::min(570.24, 0.5 * 570.24 * std::pow(y / (single(2.2) * 0.15), 0.25));
+    EXPECT_LT(rel(r.curve.p[k], p), 1e-6) << k;
+  }
+  EXPECT_NEAR(r.curve.p[14] / 570.24, 0.5 * std::pow(16 / 2.2, 0.25), 1e-6);
+  EXPECT_EQ(r.curve.p[16], 570.24);
+}
+
+// Fewer than one cycle counts as one: no negative stretch, no 0/0.
+TEST(StiffClayDry, FewerThanOneCycleCountsAsOne) {
+  for (double n : {1.0e-6, 0.01, 0.5}) {
+    auto s = dry_clay_wall(0, n);
+    const StiffClayDrySide r = stiff_clay_dry_side(*s, true, 36, 36, 10, 10, 0.07, 0.005);
+    EXPECT_EQ(r.L, 0.0) << n;
+    for (int k = 1; k < kCurvePoints; ++k) {
+      EXPECT_TRUE(std::isfinite(r.curve.p[k])) << n << " " << k;
+      EXPECT_GT(r.curve.y[k], r.curve.y[k - 1]) << n << " " << k;
+      EXPECT_GE(r.curve.p[k], r.curve.p[k - 1]) << n << " " << k;
+    }
+  }
+}
+
+TEST(StiffClayDry, UltimateResistanceBranches) {
+  auto s = dry_clay_wall();
+  // Deep: capped at 9*c*b, with c, not the average.
+  EXPECT_DOUBLE_EQ(stiff_clay_dry_side(*s, true, 200, 200, 10, 10, 0.07, 0.005).pu, 1080.0);
+  EXPECT_NEAR(stiff_clay_dry_side(*s, true, 36, 36, 12, 8, 0.07, 0.005).pu,
+              3 * 8 * 12 + 0.07 * 12 * 36 + 0.5 * 8 * 36, 1e-10);
+  // The wedge takes z, the continuous-wall branch x.
+  EXPECT_NEAR(stiff_clay_dry_side(*s, false, 156, 36, 10, 10, 0.07, 0.005).pu, 570.24, 1e-10);
+  s->soil.BETAE = 10.0;
+  const double f = 1.0 / (1.0 + std::tan(10.0 / 57.295799255371094));
+  EXPECT_LT(rel(stiff_clay_dry_side(*s, true, 36, 36, 10, 10, 0.07, 0.005).pu, 570.24 * f), 1e-12);
+  EXPECT_NEAR(stiff_clay_dry_side(*s, false, 36, 36, 10, 10, 0.07, 0.005).pu, 570.24, 1e-10);
+  s->soil.BETAE = 0.0;
+  s->soil.WA = s->soil.WP = 24.0;
+  s->soil.RWAP = 1.0;
+  s->soil.QUNI = 1.0;
+  const StiffClayDrySide e = stiff_clay_dry_side(*s, true, 36, 36, 10, 10, 0.07, 0.005);
+  EXPECT_LT(rel(e.pu, (0.07 * 36 + 20) * 24), 1e-12);
+  EXPECT_NEAR(e.y50, 2.5 * 0.005 * 12, 1e-15);
+  const StiffClayDrySide b = stiff_clay_dry_side(*s, false, 156, 36, 10, 10, 0.07, 0.005);
+  EXPECT_LT(rel(b.pu, (1.0 + 0.07 * 156 + 20) * 24), 1e-12);
+}
+
+TEST(StiffClayDry, EquivalentDepth) {
+  const double c = 10, g = 0.07, b = 12;
+  const double xr = 6 * c * b / (g * b + 0.5 * c);
+  const double a = 0.5 * g * b + 0.25 * c, q = 3 * c * b;
+  const double F = (a * xr + q) * xr;
+  EXPECT_NEAR(stiff_clay_dry_eqdepth(c, g, b, a * 400 + q * 20), 20.0, 1e-9);
+  EXPECT_NEAR(stiff_clay_dry_eqdepth(c, g, b, F), xr, 1e-9);
+  EXPECT_NEAR(stiff_clay_dry_eqdepth(c, g, b, F + 1080 * 5), xr + 5, 1e-9);
+  EXPECT_EQ(stiff_clay_dry_eqdepth(c, g, b, 0.0), 0.0);
+  EXPECT_EQ(stiff_clay_dry_eqdepth(0, 0, b, 500.0), 0.0) << "no resistance: depth 0";
+  EXPECT_NEAR(stiff_clay_dry_eqdepth(0, g, b, 0.42 * 100), 10.0, 1e-9) << "weight alone";
+}
+
+TEST(StiffClayDry, MeanBelowTheStrengthCurveWarnsAndGoesOn) {
+  auto s = dry_clay_wall();
+  PyLayers L;
+  double ca = 0.0;
+  const auto run = testing::run_step(*s, "", [&](Store& st) {
+    L = PYLAYERS(st);
+    ca = stiff_clay_dry_mean(st, L, 0, 300.0);
+  });
+  ASSERT_FALSE(run.ended) << run.message;
+  EXPECT_EQ(ca, 10.0);
+  EXPECT_EQ(run.report,
+            "\n                             **** WARNING ****\n"
+            "     THE VALUE OF X = 0.30E+03IS BEYOND THE EXTENT OF THE\n"
+            "     INPUT CURVE FOR STRENGTH\n");
+}
+
+// Two layers of stiff clay without free water: the report block of the
+// first curve, the layer sum of the first layer and the equivalent depth of
+// the second.
+TEST(StiffClayDry, GeneratorReportsAndUsesTheEquivalentDepth) {
+  auto s = soil_wall(1, 30, 12.0, 120.0, 48.0, 12.0);
+  s->soil.RWAP = 4.0;
+  add_layer(*s, 3, 0, 160, 0.07, 10, 10, 0, 0.005);
+  add_layer(*s, 3, 160, 400, 0.07, 4, 4, 0, 0.0);
+  build_side_profiles(*s);
+  const auto run = testing::run_step(*s, "", PYGEN);
+  ASSERT_FALSE(run.ended) << run.message;
+  const std::string block =
+      "\n\n         AT THE EXCAVATION SIDE\n\n\n"
+      "          DEPTH BELOW GS     DIAM        C       CAVG    GAMMA AVG     E50\n"
+      "                FT            IN     LBS/IN**2 LBS/IN**2 LBS/IN**3 \n"
+      "                0.01         12.000  1.00E+01  1.00E+01  7.00E-02  5.0000E-03\n"
+      "\n\n"
+      "                                      Y                   P\n"
+      "                                      IN               LBS/IN\n"
+      "                                  0.00000             0.00000\n";
+  EXPECT_NE(run.report.find(block), std::string::npos) << run.report;
+  EXPECT_NE(run.report.find("THE SOIL IS A STIFF CLAY WITHOUT FREE WATER   \n"), std::string::npos);
+  // Layer 1 runs 0..40 below the excavation: pu = 360 + 5.84 z.
+  const double d[5] = {0.10000000149011612, 10, 20, 30, 40 - 0.10000000149011612};
+  double S = 0.0;
+  for (int j = 1; j < 5; ++j) S += 0.5 * (720 + 5.84 * (d[j - 1] + d[j])) * (d[j] - d[j - 1]);
+  const double zeq = stiff_clay_dry_eqdepth(4, 0.07, 12, S);
+  // First curve of layer 2 at D = 40.1: z = 0.1 + zeq, c = 4, e50 0.011.
+  const double z = 40.10000000149011612 - 40 + zeq;
+  const double pu = std::min(144 + 0.84 * z + 2 * z, 432.0);
+  const auto file = split_lines(testing::read_file(s->run.py_path));
+  ASSERT_GT(file.size(), 1u + 5 * 35 + 17);
+  EXPECT_EQ(file[1 + 5 * 35], split_lines(free_line({160.10000000149011612, 34}))[0]);
+  EXPECT_EQ(file[1 + 5 * 35 + 15],
+            format("I5,2(1X,1PE10.3)", {15, pu, 16 * 2.5 * single(0.011) * 12}).substr(0, 27));
+}
+
 }  // namespace
 }  // namespace korven
