@@ -275,8 +275,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EndCase{"excavation_below_tip", 144, 12, 1, "below the tip"},
                       EndCase{"sand_not_yet", 30, 12, 4,
                               "p-y layer 2 (soil layer 2, LTYPE 4): the sand criterion is not "
-                              "available in this version yet"},
-                      EndCase{"rock_not_yet", 30, 12, 6, "the rock criterion"}),
+                              "available in this version yet"}),
     [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

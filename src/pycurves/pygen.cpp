@@ -141,8 +141,8 @@ const Criterion kCriteria[8] = {
     STIFFD,   // 3 stiff clay without free water
     nullptr,  // 4 sand
     nullptr,  // 5 silt
-    nullptr,  // 6 rock
-    nullptr,  // 7 weak rock
+    ROCK,     // 6 rock
+    WEAKRK,   // 7 weak rock
 };
 
 void PYLAYR(Store& store, PyLayers& L, OutFile& file) {

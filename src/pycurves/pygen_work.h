@@ -152,9 +152,34 @@ StiffClayDrySide stiff_clay_dry_side(Store& store, bool excavation, double x, do
 // resistance S.
 double stiff_clay_dry_eqdepth(double c, double gam, double b, double S);
 
+// Rock: one side at depth x with half the compressive strength su, mean
+// effective unit weight gam and width b; the p-multiplier pf acts on the two
+// rising segments, not on the residual. Deflections before the y-multiplier.
+SideCurve rock_side(double su, double gam, double b, double x, double pf);
+
+// One side of a weak rock curve with the values it was built from.
+struct WeakRockSide {
+  double alpha = 0.0;  // strength reduction by the rock quality (-)
+  double pu = 0.0;     // ultimate resistance (lb/in / kN/m)
+  double Kmi = 0.0;    // initial modulus of the rock mass (lb/in2 / kN/m2)
+  double yrm = 0.0;    // reference deflection krm*b (in / m)
+  double yA = 0.0;     // end of the linear segment (in / m)
+  SideCurve curve;     // the 17 points before the multipliers
+};
+// Weak rock of mean strength qa, rock quality rqd (%), strain factor krm > 0
+// and modulus eu > 0, at depth xr into the rock, width b.
+WeakRockSide weak_rock_side(double qa, double rqd, double krm, double eu, double xr, double b);
+// Mean compressive strength of p-y layer n (0-based) from its top down to D.
+double weak_rock_mean_strength(const PyLayers& L, int n, double D, double qu);
+// Depth into the rock at depth x of p-y layer n, counting the rock layers
+// directly above.
+double weak_rock_depth(const PyLayers& L, int n, double x);
+
 // The criteria.
 void SOFTCL(Store& store, PyLayers& L, OutFile& file, int n, int first, int last);
 void STIFFW(Store& store, PyLayers& L, OutFile& file, int n, int first, int last);
 void STIFFD(Store& store, PyLayers& L, OutFile& file, int n, int first, int last);
+void ROCK(Store& store, PyLayers& L, OutFile& file, int n, int first, int last);
+void WEAKRK(Store& store, PyLayers& L, OutFile& file, int n, int first, int last);
 
 }  // namespace korven
