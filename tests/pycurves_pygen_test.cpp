@@ -273,9 +273,9 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, PyGenEnds,
     ::testing::Values(EndCase{"no_resisting_width", 30, 0, 1, "positive wall width WP"},
                       EndCase{"excavation_below_tip", 144, 12, 1, "below the tip"},
-                      EndCase{"stiff_clay_not_yet", 30, 12, 2,
-                              "p-y layer 2 (soil layer 2, LTYPE 2): the stiff clay with free water "
-                              "criterion is not available in this version yet"}),
+                      EndCase{"silt_not_yet", 30, 12, 5,
+                              "p-y layer 2 (soil layer 2, LTYPE 5): the silt criterion is not "
+                              "available in this version yet"}),
     [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

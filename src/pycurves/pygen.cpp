@@ -137,8 +137,8 @@ using Criterion = void (*)(Store&, PyLayers&, OutFile&, int, int, int);
 const Criterion kCriteria[8] = {
     nullptr,  // unused: codes outside 2..7 are soft clay
     SOFTCL,   // 1 soft clay
-    nullptr,  // 2 stiff clay with free water
-    nullptr,  // 3 stiff clay without free water
+    STIFFW,   // 2 stiff clay with free water
+    STIFFD,   // 3 stiff clay without free water
     SAND,     // 4 sand
     nullptr,  // 5 silt
     ROCK,     // 6 rock

@@ -142,6 +142,53 @@ double sand_kpy(int iunit, double phi, double gam, double k);
 // depth of the layer's first curve.
 double sand_eqdepth(const Store& store, double phi, double gam, double b, double x, double S);
 
+// One side of a stiff clay with free water curve with the values it was
+// built from.
+struct StiffClaySide {
+  double As = 0.0;    // static factor at x/b (-)
+  double Ac = 0.0;    // cyclic factor at x/b (-)
+  double pc = 0.0;    // ultimate resistance (lb/in / kN/m)
+  double y50 = 0.0;   // reference deflection (in / m)
+  double rate = 0.0;  // residual fraction of pc for the layer sum (-)
+  SideCurve curve;    // the 17 points before the multipliers
+};
+// Default strain factor and subgrade modulus of a stiff clay, by cohesion.
+struct StiffClayDefaults {
+  double e50 = 0.0;  // strain factor (-)
+  double kpy = 0.0;  // modulus of subgrade reaction (lb/in3 / kN/m3)
+};
+StiffClayDefaults stiff_clay_defaults(int iunit, double c);
+// Factors As and Ac of stiff clay with free water at x/b.
+double stiff_clay_as(double r);
+double stiff_clay_ac(double r);
+// Mean cohesion of p-y layer n from its top down to D.
+double layer_mean_strength(const PyLayers& L, int n, double D);
+// Stiff clay with free water at depth x below the side's surface, with
+// cohesion c, average cohesion ca, mean effective unit weight gam, strain
+// factor e50 > 0 and subgrade modulus k.
+StiffClaySide stiff_clay_wet_side(Store& store, bool excavation, double x, double c, double ca,
+                                  double gam, double e50, double k);
+
+// One side of a stiff clay without free water curve with the values it was
+// built from.
+struct StiffClayDrySide {
+  double pu = 0.0;   // ultimate resistance (lb/in / kN/m)
+  double y50 = 0.0;  // deflection at half the ultimate resistance (in / m)
+  double L = 0.0;    // base-10 logarithm of the number of cycles (-)
+  SideCurve curve;   // the 17 points before the multipliers
+};
+// Mean cohesion of p-y layer n down to D, with the report warning when D
+// lies below the strength distribution.
+double stiff_clay_dry_mean(Store& store, const PyLayers& L, int n, double D);
+// Stiff clay without free water at depth x below the side's surface (z in
+// the wedge), cohesion c, average cohesion ca, mean effective unit weight
+// gam and strain factor e50 > 0. Static loading sets NCYC to 1.
+StiffClayDrySide stiff_clay_dry_side(Store& store, bool excavation, double x, double z, double c,
+                                     double ca, double gam, double e50);
+// Equivalent depth of a stiff clay without free water layer below layers of
+// resistance S.
+double stiff_clay_dry_eqdepth(double c, double gam, double b, double S);
+
 // Rock: one side at depth x with half the compressive strength su, mean
 // effective unit weight gam and width b; the p-multiplier pf acts on the two
 // rising segments, not on the residual. Deflections before the y-multiplier.
@@ -168,6 +215,8 @@ double weak_rock_depth(const PyLayers& L, int n, double x);
 // The criteria.
 void SOFTCL(Store& store, PyLayers& L, OutFile& file, int n, int first, int last);
 void SAND(Store& store, PyLayers& L, OutFile& file, int n, int first, int last);
+void STIFFW(Store& store, PyLayers& L, OutFile& file, int n, int first, int last);
+void STIFFD(Store& store, PyLayers& L, OutFile& file, int n, int first, int last);
 void ROCK(Store& store, PyLayers& L, OutFile& file, int n, int first, int last);
 void WEAKRK(Store& store, PyLayers& L, OutFile& file, int n, int first, int last);
 
