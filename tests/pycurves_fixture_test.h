@@ -8,6 +8,7 @@
 
 #include "engine/store.h"
 #include "gtest/gtest.h"
+#include "solver_fixture_test.h"
 
 namespace korven::testing {
 
@@ -29,8 +30,7 @@ inline std::unique_ptr<Store> soil_wall(int iunit, int ninc, double h, double hf
   t.ZWB = t.ZWE = 1.0e6;
   t.KCYC = 1;
   t.GAMW = iunit == 1 ? 0.035999998450279236 : 9.8100004196167;
-  s->run.py_path = ::testing::TempDir() + "korven_pycurves_" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".py";
+  s->run.py_path = testing::scratch_path("pycurves.py");
   return s;
 }
 

@@ -3,6 +3,8 @@
 // curves put straight into the table.
 #pragma once
 
+#include <unistd.h>
+
 #include <cmath>
 #include <memory>
 #include <string>
@@ -129,9 +131,12 @@ inline Balance balance(const Store& s) {
   return {f / fabs_sum, mabs_sum > 0 ? m / mabs_sum : 0.0};
 }
 
-// A scratch file path for the output files of a test.
+// A scratch file path for the output files of a test, unique to the running
+// test and process (ctest runs tests side by side).
 inline std::string scratch_path(const std::string& name) {
-  return ::testing::TempDir() + "korven_solver_" + name;
+  const ::testing::TestInfo* t = ::testing::UnitTest::GetInstance()->current_test_info();
+  return ::testing::TempDir() + "korven_" + std::to_string(getpid()) + "_" +
+         (t != nullptr ? std::string(t->test_suite_name()) + "_" + t->name() + "_" : "") + name;
 }
 
 }  // namespace korven::testing
