@@ -272,10 +272,7 @@ TEST_P(PyGenEnds, EndsWithAClearInputError) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, PyGenEnds,
     ::testing::Values(EndCase{"no_resisting_width", 30, 0, 1, "positive wall width WP"},
-                      EndCase{"excavation_below_tip", 144, 12, 1, "below the tip"},
-                      EndCase{"silt_not_yet", 30, 12, 5,
-                              "p-y layer 2 (soil layer 2, LTYPE 5): the silt criterion is not "
-                              "available in this version yet"}),
+                      EndCase{"excavation_below_tip", 144, 12, 1, "below the tip"}),
     [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -140,7 +140,7 @@ const Criterion kCriteria[8] = {
     STIFFW,   // 2 stiff clay with free water
     STIFFD,   // 3 stiff clay without free water
     SAND,     // 4 sand
-    nullptr,  // 5 silt
+    SILT,     // 5 silt
     ROCK,     // 6 rock
     WEAKRK,   // 7 weak rock
 };

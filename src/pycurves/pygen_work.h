@@ -85,6 +85,9 @@ struct SideCurve {
 // warnings, the multiplier line, and the file lines in the layout given.
 void write_side_points(Store& store, OutFile& file, const SideCurve& s, double X,
                        const char* file_layout);
+// The same with the report point line in the layout given.
+void write_side_points(Store& store, OutFile& file, const SideCurve& s, double X,
+                       const char* file_layout, const char* report_layout);
 
 // One side of a soft clay curve with the values it was built from.
 struct SoftClaySide {
@@ -138,6 +141,38 @@ SandSide sand_side(Store& store, bool excavation, double x, double z, double phi
 // Modulus of subgrade reaction k, or the default by friction angle and by
 // the excavation side's unit weight (submerged or not) when k is below 1e-14.
 double sand_kpy(int iunit, double phi, double gam, double k);
+// Width b' of the factor tables and of the deflections: WP, or one foot for
+// a continuous wall.
+double sand_table_width(const Store& store);
+// Angles and earth pressure coefficients of a friction angle phi (rad), with
+// the value of pi the criterion works with.
+struct SandAngles {
+  double phi = 0.0;    // friction angle (rad)
+  double alpha = 0.0;  // phi/2 (rad)
+  double beta = 0.0;   // pi/4 + phi/2 (rad)
+  double ka = 0.0;     // active coefficient tan^2(pi/4 - phi/2) (-)
+  double kp = 0.0;     // passive coefficient tan^2(beta) (-)
+};
+SandAngles sand_angles(double phi, double pi);
+// Wedge (shallow) and flow-around (deep) ultimate resistance of sand.
+struct SandUltimate {
+  double pst = 0.0;  // shallow resistance (lb/in / kN/m)
+  double psd = 0.0;  // deep resistance (lb/in / kN/m)
+};
+// At depth z with unit weight gam and width b; ka is the active coefficient
+// of the wedge; theta > 0 takes the wedge under ground sloping at theta (rad).
+SandUltimate sand_ultimate(const SandAngles& a, double gam, double z, double b, double ka,
+                           double theta);
+// Coulomb passive coefficient of a vertical wall with wall friction d (cosine
+// cos_d) and ground slope theta; a wedge that does not close ends the run,
+// naming the criterion what.
+double coulomb_passive(double phi, double d, double cos_d, double theta, const std::string& what);
+// Coefficients of the equivalent depth of a frictional layer: shallow
+// resistance gam*b^2*(c1*z/b + c2*(z/b)^2), deep gam*z*b*cd, meeting at zc.
+struct SandDepthTerms {
+  double c1 = 0.0, c2 = 0.0, cd = 0.0, zc = 0.0;  // (-), (-), (-), (in / m)
+};
+SandDepthTerms sand_depth_terms(const SandAngles& a, double b);
 // Equivalent depth of a sand layer below layers of resistance S; x is the
 // depth of the layer's first curve.
 double sand_eqdepth(const Store& store, double phi, double gam, double b, double x, double S);
@@ -219,5 +254,39 @@ void STIFFW(Store& store, PyLayers& L, OutFile& file, int n, int first, int last
 void STIFFD(Store& store, PyLayers& L, OutFile& file, int n, int first, int last);
 void ROCK(Store& store, PyLayers& L, OutFile& file, int n, int first, int last);
 void WEAKRK(Store& store, PyLayers& L, OutFile& file, int n, int first, int last);
+
+// Silt (cohesion and friction): default modulus of subgrade reaction by
+// cohesion and friction angle, and the side's unit weight (submerged or not).
+double silt_default_kpy(int iunit, double c, double phi, double gam);
+// One side of a silt curve with the values it was built from.
+struct SiltSide {
+  double ps = 0.0;     // frictional ultimate resistance (lb/in / kN/m)
+  double pc = 0.0;     // cohesive ultimate resistance (lb/in / kN/m)
+  double A = 0.0;      // factor of pa (-)
+  double B = 0.0;      // sand factor at ym, printed only (-)
+  double pa = 0.0;     // plateau resistance A*ps (lb/in / kN/m)
+  double pm = 0.0;     // resistance at ym, 1.5*ps + pc (lb/in / kN/m)
+  double kz = 0.0;     // slope of the initial line (lb/in2 / kN/m2)
+  double ym = 0.0;     // deflection of pm (in / m)
+  double yu = 0.0;     // deflection where the plateau starts (in / m)
+  double m = 0.0;      // slope between ym and yu (lb/in2 / kN/m2)
+  double nn = 0.0;     // exponent of the parabola p = C*y^(1/nn) (-)
+  double C = 0.0;      // coefficient of the parabola
+  double yk = 0.0;     // end of the initial line on the parabola (in / m)
+  double yi = 0.0;     // initial line meets the line through (ym, pm) (in / m)
+  double yf = 0.0;     // initial line reaches pa (in / m)
+  int shape = 0;       // 1 sand shape, 2 two lines, 3 elastic-plastic; 0 no resistance
+  SideCurve curve;     // the 17 points before the multipliers
+};
+// Silt at depth x below the side's surface, z in the resistance formulas,
+// friction angle phi (rad), cohesion c, mean effective unit weight gam and
+// modulus k.
+SiltSide silt_side(Store& store, bool excavation, double x, double z, double phi, double c,
+                   double gam, double k);
+// Equivalent depth of a silt layer below layers of resistance S; x is the
+// depth of the layer's first curve.
+double silt_eqdepth(const Store& store, double phi, double c, double gam, double b, double x,
+                    double S);
+void SILT(Store& store, PyLayers& L, OutFile& file, int n, int first, int last);
 
 }  // namespace korven

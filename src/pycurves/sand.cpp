@@ -47,46 +47,6 @@ double table_at(const float* v, double r) {
 
 bool continuous_wall(const Store& store) { return store.soil.RWAP < kContinuous; }
 
-// Width of the factor tables and of the deflections.
-double table_width(const Store& store) {
-  if (!continuous_wall(store)) return store.soil.WP;
-  return store.control.IUNIT == 1 ? 12.0 : kFootSi;
-}
-
-struct Angles {
-  double phi, alpha, beta, ka, kp;
-};
-
-Angles angles(double phi) {
-  Angles a;
-  a.phi = phi;
-  a.alpha = phi / 2.0;
-  a.beta = kPiSingle / 4.0 + phi / 2.0;
-  const double ta = std::tan(kPiSingle / 4.0 - phi / 2.0);
-  a.ka = ta * ta;
-  const double tb = std::tan(a.beta);
-  a.kp = tb * tb;
-  return a;
-}
-
-// Coulomb passive coefficient of a vertical wall with wall friction phi/2
-// and ground slope theta; a wedge that does not close is rejected.
-double coulomb_passive(double phi, double theta) {
-  const double d = phi / 2.0;
-  const double ratio =
-      std::max(std::sin(phi + d) * std::sin(phi - theta), 0.0) / (std::cos(d) * std::cos(theta));
-  if (!(ratio < 1.0)) {
-    char deg[32];
-    std::snprintf(deg, sizeof deg, "%.2f", phi * 180.0 / kPiSingle);
-    input_error(std::string("sand p-y curves of a continuous wall: no passive earth pressure "
-                            "coefficient for a friction angle of ") +
-                deg + " degrees with a wall friction of half of it");
-  }
-  const double s = 1.0 - std::sqrt(ratio);
-  const double c = std::cos(phi);
-  return c * c / (std::cos(d) * s * s);
-}
-
 void write_block(Store& store, bool exc, double x, const SandSide& r, double phi, double gam,
                  double k) {
   OutFile& f = store.run.report;
@@ -120,6 +80,73 @@ void write_block(Store& store, bool exc, double x, const SandSide& r, double phi
 
 }  // namespace
 
+double sand_table_width(const Store& store) {
+  if (!continuous_wall(store)) return store.soil.WP;
+  return store.control.IUNIT == 1 ? 12.0 : kFootSi;
+}
+
+SandAngles sand_angles(double phi, double pi) {
+  SandAngles a;
+  a.phi = phi;
+  a.alpha = phi / 2.0;
+  a.beta = pi / 4.0 + phi / 2.0;
+  const double ta = std::tan(pi / 4.0 - phi / 2.0);
+  a.ka = ta * ta;
+  const double tb = std::tan(a.beta);
+  a.kp = tb * tb;
+  return a;
+}
+
+SandUltimate sand_ultimate(const SandAngles& a, double gam, double z, double b, double ka,
+                           double theta) {
+  const double phi = a.phi;
+  const double tphi = std::tan(phi), ta = std::tan(a.alpha), tb = std::tan(a.beta);
+  const double tbp = std::tan(a.beta - phi), sb = std::sin(a.beta), ca = std::cos(a.alpha);
+  SandUltimate r;
+  if (theta > 0.0) {
+    const double t = std::tan(theta) * tb;
+    const double c1 = 1.0 / (1.0 + t);
+    const double dt = t / (1.0 + t);
+    const double c2 = 4.0 * dt * dt * dt - 3.0 * dt * dt + 1.0;
+    r.pst = gam * z *
+            (c2 * kK0 * z * tphi * sb / (tbp * ca) + (tb / tbp) * (b + z * tb * ta * c1) * c1 +
+             c2 * kK0 * z * tb * (tphi * sb - ta) - ka * b);
+  } else {
+    r.pst = gam * z *
+            (kK0 * z * tphi * sb / (tbp * ca) + (tb / tbp) * (b + z * tb * ta) +
+             kK0 * z * tb * (tphi * sb - ta) - ka * b);
+  }
+  const double tb4 = std::pow(tb, 4.0);
+  r.psd = (a.ka * (tb4 * tb4 - 1.0) + kK0 * tphi * tb4) * b * gam * z;
+  return r;
+}
+
+double coulomb_passive(double phi, double d, double cos_d, double theta, const std::string& what) {
+  const double ratio =
+      std::max(std::sin(phi + d) * std::sin(phi - theta), 0.0) / (cos_d * std::cos(theta));
+  if (!(ratio < 1.0)) {
+    char deg[32];
+    std::snprintf(deg, sizeof deg, "%.2f", phi * 180.0 / kPiSingle);
+    input_error(what + " p-y curves of a continuous wall: no passive earth pressure "
+                       "coefficient for a friction angle of " +
+                deg + " degrees with " + (d == phi / 2.0 ? "a wall friction of half of it"
+                                                         : "its wall friction"));
+  }
+  const double s = 1.0 - std::sqrt(ratio);
+  const double c = std::cos(phi);
+  return c * c / (cos_d * s * s);
+}
+
+SandDepthTerms sand_depth_terms(const SandAngles& a, double b) {
+  const double tphi = std::tan(a.phi), ta = std::tan(a.alpha), tb = std::tan(a.beta);
+  SandDepthTerms t;
+  t.c2 = tb * (a.kp * ta + kK0 * (std::sin(a.beta) * (1.0 + 1.0 / std::cos(a.alpha)) * tphi - ta));
+  t.c1 = a.kp - a.ka;
+  t.cd = a.kp * a.kp * (a.kp + kK0 * tphi) - a.ka;
+  t.zc = (t.cd - t.c1) * b / t.c2;
+  return t;
+}
+
 SandFactors sand_factors(int kcyc, double r) {
   const bool cyclic = kcyc == 0;
   return {table_at(cyclic ? kCyclicA : kStaticA, r), table_at(cyclic ? kCyclicB : kStaticB, r)};
@@ -148,33 +175,21 @@ double sand_kpy(int iunit, double phi, double gam, double k) {
 SandSide sand_side(Store& store, bool exc, double x, double z, double phi, double gam, double k) {
   const SoilTables& s = store.soil;
   const double b = s.WP;
-  const Angles a = angles(phi);
-  const double tphi = std::tan(phi), ta = std::tan(a.alpha), tb = std::tan(a.beta);
-  const double tbp = std::tan(a.beta - phi), sb = std::sin(a.beta), ca = std::cos(a.alpha);
+  const SandAngles a = sand_angles(phi, kPiSingle);
   const double theta = std::fabs(s.BETAE) / kDegree;
   const bool sloped = exc && theta > 1.0e-15;
   SandSide r;
-  if (sloped) {
-    const double t = std::tan(theta) * tb;
-    const double c1 = 1.0 / (1.0 + t);
-    const double dt = t / (1.0 + t);
-    const double c2 = 4.0 * dt * dt * dt - 3.0 * dt * dt + 1.0;
-    r.pst = gam * z *
-            (c2 * kK0 * z * tphi * sb / (tbp * ca) + (tb / tbp) * (b + z * tb * ta * c1) * c1 +
-             c2 * kK0 * z * tb * (tphi * sb - ta) - a.ka * b);
-  } else {
-    r.pst = gam * z *
-            (kK0 * z * tphi * sb / (tbp * ca) + (tb / tbp) * (b + z * tb * ta) +
-             kK0 * z * tb * (tphi * sb - ta) - a.ka * b);
-  }
-  const double tb4 = std::pow(tb, 4.0);
-  r.psd = (a.ka * (tb4 * tb4 - 1.0) + kK0 * tphi * tb4) * b * gam * z;
+  const SandUltimate u = sand_ultimate(a, gam, z, b, a.ka, sloped ? theta : 0.0);
+  r.pst = u.pst;
+  r.psd = u.psd;
   r.pu = std::min(r.pst, r.psd);
   if (continuous_wall(store)) {
     const double sig = exc ? SIGEXC(store, x) : SIGBAK(store, x);
-    r.pu = b * coulomb_passive(phi, sloped ? theta : 0.0) * sig;
+    r.pu = b *
+           coulomb_passive(phi, phi / 2.0, std::cos(phi / 2.0), sloped ? theta : 0.0, "sand") *
+           sig;
   }
-  const double w = table_width(store);
+  const double w = sand_table_width(store);
   const SandFactors f = sand_factors(s.KCYC, x / w);
   r.A = f.A;
   r.B = f.B;
@@ -233,17 +248,12 @@ SandSide sand_side(Store& store, bool exc, double x, double z, double phi, doubl
 }
 
 double sand_eqdepth(const Store& store, double phi, double gam, double b, double x, double S) {
-  const Angles a = angles(phi);
-  const double tphi = std::tan(phi), ta = std::tan(a.alpha), tb = std::tan(a.beta);
-  const double c2 =
-      tb * (a.kp * ta + kK0 * (std::sin(a.beta) * (1.0 + 1.0 / std::cos(a.alpha)) * tphi - ta));
-  const double c1 = a.kp - a.ka;
-  const double cd = a.kp * a.kp * (a.kp + kK0 * tphi) - a.ka;
-  const double zc = (cd - c1) * b / c2;
+  const SandDepthTerms t = sand_depth_terms(sand_angles(phi, kPiSingle), b);
+  const double c1 = t.c1, c2 = t.c2, cd = t.cd, zc = t.zc;
   // A layer without friction has no resistance to match: no depth either.
   if (!(zc > 0.0) || !std::isfinite(zc)) return 0.0;
   const double step = zc / 100.0;
-  const double w = table_width(store);
+  const double w = sand_table_width(store);
   double F = 0.0;
   for (int i = 1; i <= 100; ++i) {
     const double zi = i * step;

@@ -292,13 +292,18 @@ double YFACT(const Store& store, double X) {
 
 void write_side_points(Store& store, OutFile& file, const SideCurve& c, double X,
                        const char* file_layout) {
+  write_side_points(store, file, c, X, file_layout, "1X,20X,2F20.3");
+}
+
+void write_side_points(Store& store, OutFile& file, const SideCurve& c, double X,
+                       const char* file_layout, const char* report_layout) {
   OutFile& f = store.run.report;
   const double pf = PFACT(store, X);
   const double yf = YFACT(store, X);
   for (int k = 0; k < kCurvePoints; ++k) {
     const double y = c.y[k] * yf;
     const double p = c.p[k] * pf;
-    f.print("1X,20X,2F20.3", {y, p});
+    f.print(report_layout, {y, p});
     if (c.small[k]) {
       f.print("");
       f.print("29X,'**** WARNING ****'");
