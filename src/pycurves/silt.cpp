@@ -92,7 +92,8 @@ void sand_shape(SiltSide& r) {
 double silt_default_kpy(int iunit, double c, double phi, double gam) {
   if (iunit != 1 && iunit != 2) return 0.0;
   const double kc = stiff_clay_defaults(iunit, c).kpy;
-  const double d = phi * 180.0 / kPi;
+  // Degrees with the pi the angle was read with: 30 given stays 30.
+  const double d = phi * 180.0 / kPiSingle;
   const int cls = d <= 30.0 ? 0 : d <= 36.0 ? 1 : 2;
   const bool dry = iunit == 1 ? gam > 0.04507112130522728 : gam > 12.225000381469727;
   static constexpr double en_dry[3] = {25.0, 90.0, 225.0};
@@ -115,13 +116,14 @@ SiltSide silt_side(Store& store, bool exc, double x, double z, double phi, doubl
   const bool sloped = exc && s.BETAE > 0.0 && theta > 1.0e-15;
   const SandUltimate u =
       sand_ultimate(a, gam, z, b, shallow_ka(theta, phi, a.ka), sloped ? theta : 0.0);
-  r.ps = std::min(u.pst, u.psd);
+  // Rounding leaves a frictionless wedge a hair below zero.
+  r.ps = std::max(std::min(u.pst, u.psd), 0.0);
   double kpc = 0.0;
   if (cont) {
     const double sig = exc ? SIGEXC(store, x) : SIGBAK(store, x);
     kpc = coulomb_passive(phi, kWallFriction, kCosWallFriction,
                           exc && theta > 1.0e-15 ? theta : 0.0, "silt");
-    r.ps = b * kpc * sig;
+    r.ps = std::max(b * kpc * sig, 0.0);
   }
   // Cohesive part; a soil without cohesion has none.
   const double f = exc && theta > 1.0e-20 ? 1.0 / (1.0 + std::tan(theta)) : 1.0;
@@ -144,8 +146,7 @@ SiltSide silt_side(Store& store, bool exc, double x, double z, double phi, doubl
   SideCurve& cv = r.curve;
   // No depth, stiffness or strength: the curve carries no resistance (the
   // line k*z*y caps every point), spaced as the sand shape.
-  if (!(r.kz > 0.0) || !(r.pm > 0.0) || !(r.pa >= 0.0)) {
-    r.pa = std::max(r.pa, 0.0);
+  if (!(r.kz > 0.0) || !(r.pm > 0.0)) {
     const double yk = r.ym / 10.0;
     const double y[kCurvePoints] = {0.0,
                                     0.5 * yk,
