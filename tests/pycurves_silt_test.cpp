@@ -43,10 +43,10 @@ double level_ps(double phi, double gam, double z, double b) {
   const double al = phi / 2.0, be = kPi / 4.0 + phi / 2.0;
   const double ka = std::pow(std::tan(kPi / 4.0 - phi / 2.0), 2.0);
   const double tp = std::tan(phi), ta = std::tan(al), tb = std::tan(be), tbp = std::tan(be - phi);
-  const double pst = gam * z *
-                     (K0 * z * tp * std::sin(be) / (tbp * std::cos(al)) +
-                      (tb / tbp) * (b + z * tb * ta) + K0 * z * tb * (tp * std::sin(be) - ta) -
-                      ka * b);
+  const double pst =
+      gam * z *
+      (K0 * z * tp * std::sin(be) / (tbp * std::cos(al)) + (tb / tbp) * (b + z * tb * ta) +
+       K0 * z * tb * (tp * std::sin(be) - ta) - ka * b);
   const double psd = (ka * (std::pow(tb, 8.0) - 1.0) + K0 * tp * std::pow(tb, 4.0)) * b * gam * z;
   return std::min(pst, psd);
 }
@@ -247,15 +247,15 @@ TEST(Silt, DefaultModulus) {
     double c, phi_deg, gam, k;
   };
   for (const Case& c : {
-           Case{1, 10, 32, 0.065, 590},        // 500 + 90
-           Case{1, 10, 32, 0.04, 560},         // submerged: 500 + 60
-           Case{1, 5, 30, 0.065, 275},         // 250 + 25
-           Case{1, 20, 40, 0.03, 1125},        // 1000 + 125
-           Case{1, 30, 20, 0.05, 2025},        // 2000 + 25
-           Case{1, 0, 0, 0.0, 270},            // 250 + 20
+           Case{1, 10, 32, 0.065, 590},  // 500 + 90
+           Case{1, 10, 32, 0.04, 560},   // submerged: 500 + 60
+           Case{1, 5, 30, 0.065, 275},   // 250 + 25
+           Case{1, 20, 40, 0.03, 1125},  // 1000 + 125
+           Case{1, 30, 20, 0.05, 2025},  // 2000 + 25
+           Case{1, 0, 0, 0.0, 270},      // 250 + 20
            Case{2, 60, 33, 18.0, 135723.5625 + 24430.240234375},
            Case{2, 200, 38, 10.0, 542894.25 + 33930.8984375},
-           Case{3, 10, 32, 0.065, 0},          // no unit system: nothing added
+           Case{3, 10, 32, 0.065, 0},  // no unit system: nothing added
        }) {
     SCOPED_TRACE(c.iunit * 1000 + c.c);
     EXPECT_DOUBLE_EQ(silt_default_kpy(c.iunit, c.c, c.phi_deg * kPiSingle / 180.0, c.gam), c.k);

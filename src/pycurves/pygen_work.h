@@ -260,23 +260,23 @@ void WEAKRK(Store& store, PyLayers& L, OutFile& file, int n, int first, int last
 double silt_default_kpy(int iunit, double c, double phi, double gam);
 // One side of a silt curve with the values it was built from.
 struct SiltSide {
-  double ps = 0.0;     // frictional ultimate resistance (lb/in / kN/m)
-  double pc = 0.0;     // cohesive ultimate resistance (lb/in / kN/m)
-  double A = 0.0;      // factor of pa (-)
-  double B = 0.0;      // sand factor at ym, printed only (-)
-  double pa = 0.0;     // plateau resistance A*ps (lb/in / kN/m)
-  double pm = 0.0;     // resistance at ym, 1.5*ps + pc (lb/in / kN/m)
-  double kz = 0.0;     // slope of the initial line (lb/in2 / kN/m2)
-  double ym = 0.0;     // deflection of pm (in / m)
-  double yu = 0.0;     // deflection where the plateau starts (in / m)
-  double m = 0.0;      // slope between ym and yu (lb/in2 / kN/m2)
-  double nn = 0.0;     // exponent of the parabola p = C*y^(1/nn) (-)
-  double C = 0.0;      // coefficient of the parabola
-  double yk = 0.0;     // end of the initial line on the parabola (in / m)
-  double yi = 0.0;     // initial line meets the line through (ym, pm) (in / m)
-  double yf = 0.0;     // initial line reaches pa (in / m)
-  int shape = 0;       // 1 sand shape, 2 two lines, 3 elastic-plastic; 0 no resistance
-  SideCurve curve;     // the 17 points before the multipliers
+  double ps = 0.0;  // frictional ultimate resistance (lb/in / kN/m)
+  double pc = 0.0;  // cohesive ultimate resistance (lb/in / kN/m)
+  double A = 0.0;   // factor of pa (-)
+  double B = 0.0;   // sand factor at ym, printed only (-)
+  double pa = 0.0;  // plateau resistance A*ps (lb/in / kN/m)
+  double pm = 0.0;  // resistance at ym, 1.5*ps + pc (lb/in / kN/m)
+  double kz = 0.0;  // slope of the initial line (lb/in2 / kN/m2)
+  double ym = 0.0;  // deflection of pm (in / m)
+  double yu = 0.0;  // deflection where the plateau starts (in / m)
+  double m = 0.0;   // slope between ym and yu (lb/in2 / kN/m2)
+  double nn = 0.0;  // exponent of the parabola p = C*y^(1/nn) (-)
+  double C = 0.0;   // coefficient of the parabola
+  double yk = 0.0;  // end of the initial line on the parabola (in / m)
+  double yi = 0.0;  // initial line meets the line through (ym, pm) (in / m)
+  double yf = 0.0;  // initial line reaches pa (in / m)
+  int shape = 0;    // 1 sand shape, 2 two lines, 3 elastic-plastic; 0 no resistance
+  SideCurve curve;  // the 17 points before the multipliers
 };
 // Silt at depth x below the side's surface, z in the resistance formulas,
 // friction angle phi (rad), cohesion c, mean effective unit weight gam and

@@ -127,10 +127,11 @@ double coulomb_passive(double phi, double d, double cos_d, double theta, const s
   if (!(ratio < 1.0)) {
     char deg[32];
     std::snprintf(deg, sizeof deg, "%.2f", phi * 180.0 / kPiSingle);
-    input_error(what + " p-y curves of a continuous wall: no passive earth pressure "
-                       "coefficient for a friction angle of " +
-                deg + " degrees with " + (d == phi / 2.0 ? "a wall friction of half of it"
-                                                         : "its wall friction"));
+    input_error(what +
+                " p-y curves of a continuous wall: no passive earth pressure "
+                "coefficient for a friction angle of " +
+                deg + " degrees with " +
+                (d == phi / 2.0 ? "a wall friction of half of it" : "its wall friction"));
   }
   const double s = 1.0 - std::sqrt(ratio);
   const double c = std::cos(phi);
@@ -185,8 +186,7 @@ SandSide sand_side(Store& store, bool exc, double x, double z, double phi, doubl
   r.pu = std::min(r.pst, r.psd);
   if (continuous_wall(store)) {
     const double sig = exc ? SIGEXC(store, x) : SIGBAK(store, x);
-    r.pu = b *
-           coulomb_passive(phi, phi / 2.0, std::cos(phi / 2.0), sloped ? theta : 0.0, "sand") *
+    r.pu = b * coulomb_passive(phi, phi / 2.0, std::cos(phi / 2.0), sloped ? theta : 0.0, "sand") *
            sig;
   }
   const double w = sand_table_width(store);

@@ -16,8 +16,8 @@ namespace {
 
 constexpr double kPi = 3.141592653589793;
 constexpr double kDegree = 57.295799255371094;
-constexpr double kContinuous = 1.100000023841858;  // RWAP below this: continuous wall
-constexpr double kWallFriction = 0.17453332245349884;     // 10 degrees
+constexpr double kContinuous = 1.100000023841858;        // RWAP below this: continuous wall
+constexpr double kWallFriction = 0.17453332245349884;    // 10 degrees
 constexpr double kCosWallFriction = 0.9848076840296858;  // its cosine
 constexpr double kDeepA = 0.8799999952316284;
 constexpr double kFactor[4] = {1.0499999523162842, 1.100000023841858, 1.149999976158142,
@@ -40,9 +40,10 @@ void write_block(Store& store, bool exc, double x, const SiltSide& r, double phi
   OutFile& f = store.run.report;
   const UnitLabels& u = store.control.labels;
   f.print(exc ? "/,/,9X,'AT THE EXCAVATION SIDE'" : "/,/,9X,'AT THE BACKFILL SIDE'");
-  f.print("/,/,3X,'DEPTH B GS',3X,'DIAM',6X,'PHI',2X,'GAMMA AVG',4X,'KPY',4X,8X,'A',9X,'B',5X,"
-          "'Puc',7X,A",
-          {std::string("Pu\xED")});
+  f.print(
+      "/,/,3X,'DEPTH B GS',3X,'DIAM',6X,'PHI',2X,'GAMMA AVG',4X,'KPY',4X,8X,'A',9X,'B',5X,"
+      "'Puc',7X,A",
+      {std::string("Pu\xED")});
   f.print("7X,A2,8X,A2,12X,A3,A1,A2,A2,A1,2X,A3,A1,A2,A2,A1,23X,A3,A1,A2,4X,A3,A1,A2",
           {u.UDEPL, u.ULEN2, u.UFOR3, u.USLASH, u.ULEN2, u.UPOW, u.UTHREE, u.UFOR3, u.USLASH,
            u.ULEN2, u.UPOW, u.UTHREE, u.UFOR3, u.USLASH, u.ULEN2, u.UFOR3, u.USLASH, u.ULEN2});
