@@ -59,6 +59,14 @@ inline double gam_water(int iunit) { return iunit == 1 ? 0.035999998450279236 : 
 PyLayers PYLAYERS(Store& store);
 
 // Strength value at depth D; stops the run beyond the last point.
+// Sum of the resistance sums of the p-y layers above layer n, from which a
+// layer's equivalent depth is found.
+inline double resistance_above(const PyLayers& L, int n) {
+  double S = 0.0;
+  for (int m = 0; m < n; ++m) S += L.PUSUM[m];
+  return S;
+}
+
 double strength_at(const PyLayers& L, Strength col, double D);
 
 // Side-profile integrals at depth x below the ground surface of the side.

@@ -288,8 +288,7 @@ void SAND(Store& store, PyLayers& L, OutFile& file, int n, int first, int last) 
       const double gam = exc ? GAMEXC(store, x) : GAMBAK(store, x);
       if (exc) k = sand_kpy(store.control.IUNIT, phi, gam, k);
       if (n > 0 && j == first && exc) {
-        double S = 0.0;
-        for (int m = 0; m < n; ++m) S += L.PUSUM[m];
+        const double S = resistance_above(L, n);
         L.ZEQ[n] = sand_eqdepth(store, phi, gam, b, x, S);
       }
       const double z = n == 0 ? x : x - L.ZT[n] + L.ZEQ[n];

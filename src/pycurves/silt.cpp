@@ -269,8 +269,7 @@ void SILT(Store& store, PyLayers& L, OutFile& file, int n, int first, int last) 
       const double gam = exc ? GAMEXC(store, x) : GAMBAK(store, x);
       if (exc && !(k > 0.0)) k = silt_default_kpy(store.control.IUNIT, c, phi, gam);
       if (n > 0 && j == first && exc) {
-        double S = 0.0;
-        for (int m = 0; m < n; ++m) S += L.PUSUM[m];
+        const double S = resistance_above(L, n);
         L.ZEQ[n] = silt_eqdepth(store, phi, c, gam, b, x, S);
       }
       const double z = n == 0 ? x : x - L.ZT[n] + L.ZEQ[n];

@@ -292,8 +292,7 @@ void STIFFD(Store& store, PyLayers& L, OutFile& file, int n, int first, int last
       const double x = exc ? D : D + hf - ltop;
       const double gam = exc ? GAMEXC(store, x) : GAMBAK(store, x);
       if (n > 0 && j == first && exc) {
-        double S = 0.0;
-        for (int m = 0; m < n; ++m) S += L.PUSUM[m];
+        const double S = resistance_above(L, n);
         L.ZEQ[n] = stiff_clay_dry_eqdepth(c, gam, b, S);
       }
       const double z = n == 0 ? x : x - L.ZT[n] + L.ZEQ[n];
