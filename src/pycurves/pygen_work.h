@@ -59,6 +59,12 @@ inline double gam_water(int iunit) { return iunit == 1 ? 0.035999998450279236 : 
 PyLayers PYLAYERS(Store& store);
 
 // Strength value at depth D; stops the run beyond the last point.
+// Depth of a curve below the soil surface of one side: D below the
+// excavation line in front of the wall, D + HF - LTOP(1) behind it.
+inline double side_depth(const SoilTables& s, double D, bool excavation) {
+  return excavation ? D : D + s.HF - (s.NL > 0 ? s.LTOP[0] : 0.0);
+}
+
 // Sum of the resistance sums of the p-y layers above layer n, from which a
 // layer's equivalent depth is found.
 inline double resistance_above(const PyLayers& L, int n) {

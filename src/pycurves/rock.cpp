@@ -141,7 +141,6 @@ WeakRockSide weak_rock_side(double qa, double rqd, double krm, double eu, double
 
 void ROCK(Store& store, PyLayers& L, OutFile& file, int /*n*/, int first, int last) {
   const SoilTables& s = store.soil;
-  const double ltop = s.NL > 0 ? s.LTOP[0] : 0.0;
   const double b = s.WP;
   for (int j = first; j <= last; ++j) {
     const double D = L.DPY[j];
@@ -150,7 +149,7 @@ void ROCK(Store& store, PyLayers& L, OutFile& file, int /*n*/, int first, int la
     const double pf = PFACT(store, X);
     const double yf = YFACT(store, X);
     for (const bool exc : {true, false}) {
-      const double x = exc ? D : D + s.HF - ltop;
+      const double x = side_depth(store.soil, D, exc);
       const double gam = exc ? GAMEXC(store, x) : GAMBAK(store, x);
       if (exc) file.print_free({D + s.HF, 34});
       write_rock_heading(store, exc, x, b, su);
@@ -167,7 +166,6 @@ void ROCK(Store& store, PyLayers& L, OutFile& file, int /*n*/, int first, int la
 
 void WEAKRK(Store& store, PyLayers& L, OutFile& file, int n, int first, int last) {
   const SoilTables& s = store.soil;
-  const double ltop = s.NL > 0 ? s.LTOP[0] : 0.0;
   const double b = s.WP;
   // The modulus of the rock mass is the one given at the top of the soil layer.
   const double eu = s.KPY[L.LSOIL[n]];
@@ -189,7 +187,7 @@ void WEAKRK(Store& store, PyLayers& L, OutFile& file, int n, int first, int last
     const double pf = PFACT(store, X);
     const double yf = YFACT(store, X);
     for (const bool exc : {true, false}) {
-      const double x = exc ? D : D + s.HF - ltop;
+      const double x = side_depth(store.soil, D, exc);
       const double gam = exc ? GAMEXC(store, x) : GAMBAK(store, x);
       if (exc) file.print_free({D + s.HF, 34});
       write_weak_heading(store, exc, x, b, qu, eu, gam, krm, rqd);

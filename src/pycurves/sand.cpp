@@ -271,7 +271,6 @@ double sand_eqdepth(const Store& store, double phi, double gam, double b, double
 void SAND(Store& store, PyLayers& L, OutFile& file, int n, int first, int last) {
   const SoilTables& s = store.soil;
   const double hf = s.HF;
-  const double ltop = s.NL > 0 ? s.LTOP[0] : 0.0;
   const double b = s.WP;
   double paprev = 0.0;
   for (int j = first; j <= last; ++j) {
@@ -284,7 +283,7 @@ void SAND(Store& store, PyLayers& L, OutFile& file, int n, int first, int last) 
     }
     double k = strength_at(L, Strength::KPY, D);
     for (const bool exc : {true, false}) {
-      const double x = exc ? D : D + hf - ltop;
+      const double x = side_depth(store.soil, D, exc);
       const double gam = exc ? GAMEXC(store, x) : GAMBAK(store, x);
       if (exc) k = sand_kpy(store.control.IUNIT, phi, gam, k);
       if (n > 0 && j == first && exc) {

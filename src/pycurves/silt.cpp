@@ -250,7 +250,6 @@ double silt_eqdepth(const Store& store, double phi, double c, double gam, double
 void SILT(Store& store, PyLayers& L, OutFile& file, int n, int first, int last) {
   const SoilTables& s = store.soil;
   const double hf = s.HF;
-  const double ltop = s.NL > 0 ? s.LTOP[0] : 0.0;
   const double b = s.WP;
   double paprev = 0.0;
   for (int j = first; j <= last; ++j) {
@@ -265,7 +264,7 @@ void SILT(Store& store, PyLayers& L, OutFile& file, int n, int first, int last) 
     }
     double k = strength_at(L, Strength::KPY, D);
     for (const bool exc : {true, false}) {
-      const double x = exc ? D : D + hf - ltop;
+      const double x = side_depth(store.soil, D, exc);
       const double gam = exc ? GAMEXC(store, x) : GAMBAK(store, x);
       if (exc && !(k > 0.0)) k = silt_default_kpy(store.control.IUNIT, c, phi, gam);
       if (n > 0 && j == first && exc) {

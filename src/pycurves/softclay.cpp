@@ -122,7 +122,6 @@ double soft_clay_eqdepth(const Store& store, double c, double gam, double b, dou
 void SOFTCL(Store& store, PyLayers& L, OutFile& file, int n, int first, int last) {
   const SoilTables& s = store.soil;
   const double hf = s.HF;
-  const double ltop = s.NL > 0 ? s.LTOP[0] : 0.0;
   const double b = s.WP;
   double vprev = 0.0;
   for (int j = first; j <= last; ++j) {
@@ -131,7 +130,7 @@ void SOFTCL(Store& store, PyLayers& L, OutFile& file, int n, int first, int last
     double e50 = strength_at(L, Strength::E50, D);
     if (!(e50 > 0.0)) e50 = default_e50(store.control.IUNIT, c);
     for (const bool exc : {true, false}) {
-      const double x = exc ? D : D + hf - ltop;
+      const double x = side_depth(store.soil, D, exc);
       const double gam = exc ? GAMEXC(store, x) : GAMBAK(store, x);
       if (n > 0 && j == first && exc) {
         const double S = resistance_above(L, n);

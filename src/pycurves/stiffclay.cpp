@@ -159,7 +159,6 @@ void STIFFW(Store& store, PyLayers& L, OutFile& file, int n, int first, int last
   const UnitLabels& u = store.control.labels;
   OutFile& rep = store.run.report;
   const double hf = s.HF;
-  const double ltop = s.NL > 0 ? s.LTOP[0] : 0.0;
   const double b = s.WP;
   double sum = 0.0, cprev = 0.0, pcprev = 0.0;
   for (int j = first; j <= last; ++j) {
@@ -175,7 +174,7 @@ void STIFFW(Store& store, PyLayers& L, OutFile& file, int n, int first, int last
     cprev = c;
     const double crun = j > first ? sum / (D - L.DPY[first]) : c;
     for (const bool exc : {true, false}) {
-      const double x = exc ? D : D + hf - ltop;
+      const double x = side_depth(store.soil, D, exc);
       const double gam = exc ? GAMEXC(store, x) : GAMBAK(store, x);
       const double ca = exc && n == 0 ? layer_mean_strength(L, n, D) : crun;
       rep.print(exc ? "/,/,9X,'AT THE EXCAVATION SIDE'" : "/,/,9X,'AT THE BACKFILL SIDE'");
@@ -279,7 +278,6 @@ void STIFFD(Store& store, PyLayers& L, OutFile& file, int n, int first, int last
   const UnitLabels& u = store.control.labels;
   OutFile& rep = store.run.report;
   const double hf = s.HF;
-  const double ltop = s.NL > 0 ? s.LTOP[0] : 0.0;
   const double b = s.WP;
   double puprev = 0.0;
   for (int j = first; j <= last; ++j) {
@@ -289,7 +287,7 @@ void STIFFD(Store& store, PyLayers& L, OutFile& file, int n, int first, int last
     double e50 = strength_at(L, Strength::E50, D);
     if (!(e50 > 0.0)) e50 = stiff_clay_defaults(store.control.IUNIT, c).e50;
     for (const bool exc : {true, false}) {
-      const double x = exc ? D : D + hf - ltop;
+      const double x = side_depth(store.soil, D, exc);
       const double gam = exc ? GAMEXC(store, x) : GAMBAK(store, x);
       if (n > 0 && j == first && exc) {
         const double S = resistance_above(L, n);
