@@ -10,6 +10,7 @@
 #include "input/freeformat.h"
 #include "input/row_tables.h"
 #include "input/soil_tables.h"
+#include "pressure/pressure_tables.h"
 #include "report/result_tables.h"
 #include "sections/section_tables.h"
 #include "solver/py_table.h"
@@ -46,14 +47,15 @@ struct RunState {
 };
 
 struct Store {
-  RunState run;            // run parameters, files and counters
-  ControlTables control;   // CONTROL, WALL, SPECDEF, WALLSEC
-  SectionTables sections;  // cross sections and moment-curvature tables
-  RowTables rows;          // load rows and supports
-  SoilTables soil;         // soil, surcharge and earth-pressure input
-  StationArrays stations;  // per-station arrays of the solver
-  PyTable py;              // p-y curve table
-  ResultTables results;    // results of the last solve
+  RunState run;             // run parameters, files and counters
+  ControlTables control;    // CONTROL, WALL, SPECDEF, WALLSEC
+  SectionTables sections;   // cross sections and moment-curvature tables
+  RowTables rows;           // load rows and supports
+  SoilTables soil;          // soil, surcharge and earth-pressure input
+  PressureTables pressure;  // sublayer profile, coefficients and resultants of the earth pressure
+  StationArrays stations;   // per-station arrays of the solver
+  PyTable py;               // p-y curve table
+  ResultTables results;     // results of the last solve
 };
 
 }  // namespace korven
