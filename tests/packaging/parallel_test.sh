@@ -14,7 +14,7 @@ for case_dir in "$source"/tests/golden/*/; do
 done
 echo ":" >hosts.txt
 # The exit status of parallel counts the runs that ended with status 1.
-parallel --will-cite --sshloginfile hosts.txt --joblog jobs.log \
+parallel --will-cite --sshloginfile hosts.txt --workdir "$PWD" --joblog jobs.log \
   "$cli" run {} --out runs/{/.} ::: walls/*.dat >/dev/null 2>&1 || true
 
 inputs=(walls/*.dat)

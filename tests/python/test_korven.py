@@ -307,6 +307,21 @@ class GeneratedCurves(Scratch):
         self.assertGreater(solved, 5)
 
 
+class EmbedmentStudy(Scratch):
+    def test_variant_at_the_example_embedment_is_the_example(self):
+        sys.path.insert(0, os.path.join(SOURCE, "examples"))
+        try:
+            import embedment_study
+        finally:
+            sys.path.pop(0)
+        example = read(EXAMPLE)
+        same = korven.run(self.file("twelve.dat", embedment_study.variant(example, 12)))
+        self.assertEqual(same.problems[0].stations, korven.run(EXAMPLE).problems[0].stations)
+        longer = korven.run(self.file("sixteen.dat", embedment_study.variant(example, 16)))
+        self.assertEqual(len(longer.problems[0].stations), 18 + 16 + 1)
+        self.assertEqual([c["station"] for c in longer.problems[0].py_curves], [18, 24, 30, 34])
+
+
 class Library(Scratch):
     def test_found_beside_the_package_and_through_korven_library(self):
         package = os.path.dirname(korven.__file__)
