@@ -119,7 +119,9 @@ def _py_block(lines):
         where = lines.peek_text()
         first, npts = lines.take(2)
         curve = {"depth": None, "station": None, "y": [], "p": []}
-        if "." in where[0]:
+        if math.isnan(first):
+            pass  # a depth too large for its field
+        elif "." in where[0]:
             curve["depth"] = first  # a depth (length unit) written with decimals
         else:
             curve["station"] = int(first)  # a user curve gives its station

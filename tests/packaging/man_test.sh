@@ -28,4 +28,10 @@ done
 for option in $(grep -o -- '--[a-z][a-z-]*' "$scratch/help.txt" | sort -u); do
   need "$option"
 done
+# The page's title line carries the program's version.
+version=$("$cli" --version)
+if ! grep -q "^\.TH KORVEN 1 .* \"$version\"" "$page"; then
+  echo "the title line of the manual page does not name $version"
+  missing=1
+fi
 exit $missing

@@ -178,6 +178,18 @@ class AnchoredWall(Scratch):
         self.assertEqual(len(frames["earth_pressure"]), 5)
         self.assertTrue((stations["problem"] == 1).all())
 
+    def test_to_pandas_without_pandas_says_what_is_missing(self):
+        saved = sys.modules.get("pandas")
+        sys.modules["pandas"] = None  # makes "import pandas" fail
+        try:
+            with self.assertRaisesRegex(ImportError, "needs pandas"):
+                self.result.to_pandas()
+        finally:
+            if saved is None:
+                del sys.modules["pandas"]
+            else:
+                sys.modules["pandas"] = saved
+
 
 class Runs(Scratch):
     def test_each_call_gives_what_the_input_gives_alone(self):
@@ -307,6 +319,52 @@ class GeneratedCurves(Scratch):
         self.assertGreater(solved, 5)
 
 
+class PlotDataReader(unittest.TestCase):
+    """The reader on small plot-data texts of the shapes a run can leave."""
+
+    STATIONS = ("    0.0000E+00    1.0000E-01    0.0000E+00    0.0000E+00    5.0000E+00"
+                "    1.0000E+09    0.0000E+00\n"
+                "    1.2000E+01    5.0000E-02    6.0000E+01    5.0000E+00   -5.0000E+00"
+                "    1.0000E+09   -2.0000E+00\n")
+    TIE = ("1\n     1      1     1.000E+00       8.0000E+00       1.5000E+00       1.5000E+01"
+           "      -5.0000E+00      -5.1764E+00      -4.1411E+01       0.0000E+00\n"
+           "1\n     1      1     4.000E+01       5.0000E+00       3.0000E+01\n0\n")
+
+    def test_shapes(self):
+        from korven import _plotdata
+
+        ep = "2 1\n" + "   0.00000E+00" * 9 + "  \n" + "   0.12000E+02" * 9 + "  \n"
+        cases = {
+            # A solved problem with a tie back on a wale, then one whose solve
+            # failed: its block is the header alone, stage code 0 as well.
+            "two problems": (ep + "1 0\n0 2 1\n" + self.STATIONS + self.TIE + "0\n1 0\n0 2 1\n",
+                             [(2, 1, True, 1), (0, 1, False, 0)]),
+            # A run that ended before its first earth-pressure block.
+            "closing block only": ("0 0 2\n", [(None, None, False, 0)]),
+            # A stop code in the second problem: its file ends after the
+            # earth-pressure block.
+            "stopped": (ep + "2 0\n0 2 2\n" + self.STATIONS + "0\n0\n" + ep,
+                        [(2, 2, True, 0), (2, None, None, None)]),
+        }
+        for name, (text, expected) in cases.items():
+            with self.subTest(name):
+                problems = _plotdata.read_plot_data(text)
+                got = []
+                for p in problems:
+                    r = p["results"]
+                    got.append((None if p["earth_pressure"] is None else len(p["earth_pressure"]),
+                                p["py_iunit"],
+                                None if r is None else r["printed"],
+                                None if r is None else len(r["supports"])))
+                self.assertEqual(got, expected)
+        first = _plotdata.read_plot_data(cases["two problems"][0])[0]
+        (tie,) = first["results"]["supports"]
+        self.assertEqual((tie["kind"], tie["station"], tie["force"], tie["wale_type"],
+                          tie["wale_max_moment"]), ("tie back", 1, -41.411, 1, 30.0))
+        self.assertEqual(first["results"]["stations"][1]["soil_reaction"], -2.0)
+        self.assertEqual(first["earth_pressure"][1]["pcoh"], 12.0)
+
+
 class EmbedmentStudy(Scratch):
     def test_variant_at_the_example_embedment_is_the_example(self):
         sys.path.insert(0, os.path.join(SOURCE, "examples"))
@@ -343,6 +401,19 @@ class Library(Scratch):
                                 stderr=subprocess.PIPE, text=True)
         self.assertNotEqual(failed.returncode, 0)
         self.assertIn("LibraryNotFound: KORVEN_LIBRARY names no file", failed.stderr)
+
+    def test_a_library_that_cannot_load_is_an_error_not_a_hang(self):
+        not_a_library = self.file("libkorven.so", "not a shared object\n")
+        saved = os.environ.get("KORVEN_LIBRARY")
+        os.environ["KORVEN_LIBRARY"] = not_a_library
+        try:
+            with self.assertRaisesRegex(korven.KorvenError, "ended without a status"):
+                korven.run(EXAMPLE)
+        finally:
+            if saved is None:
+                del os.environ["KORVEN_LIBRARY"]
+            else:
+                os.environ["KORVEN_LIBRARY"] = saved
 
 
 if __name__ == "__main__":
