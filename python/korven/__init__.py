@@ -323,10 +323,13 @@ def _collect(status, paths):
             problem.stations = results["stations"]
             problem.supports = results["supports"]
             problem.completed = results["printed"] and i < len(endings)
-        _place_curves(problem)
         problems.append(problem)
+    # Matched before the user curves get depths: only curves that came
+    # from the generator carry a depth in the plot-data file.
     if os.path.exists(paths["py"]):
         _attach_py_file(problems, _plotdata.read_py_file(_read(paths["py"])))
+    for problem in problems:
+        _place_curves(problem)
     return problems, report
 
 
