@@ -203,7 +203,8 @@ class Run:
         tables = {"stations": [], "supports": [], "earth_pressure": [], "py_curves": []}
         for problem in self.problems:
             for name in ("stations", "supports", "earth_pressure"):
-                tables[name] += [dict(row, problem=problem.number) for row in getattr(problem, name)]
+                rows = getattr(problem, name)
+                tables[name] += [dict(row, problem=problem.number) for row in rows]
             for curve_number, curve in enumerate(problem.py_curves, start=1):
                 for y, p in zip(curve["y"], curve["p"]):
                     tables["py_curves"].append({
@@ -220,7 +221,9 @@ class Run:
             "py_curves": ["problem", "curve", "depth", "station", "y", "p"],
             "supports": ["problem"] + list(_plotdata.SUPPORT_COLUMNS),
         }
-        return {name: pandas.DataFrame(rows, columns=columns[name]) for name, rows in tables.items()}
+        return {
+            name: pandas.DataFrame(rows, columns=columns[name]) for name, rows in tables.items()
+        }
 
     def __repr__(self):
         text = "Run(%s" % self.ending
