@@ -356,6 +356,8 @@ def _run_child(library, workdir):
     child = subprocess.run(
         [
             sys.executable,
+            "-I",  # the child needs nothing but the standard library
+            "-S",
             os.path.join(os.path.dirname(os.path.abspath(__file__)), "_child.py"),
             library,
             str(_settings.HANDSHAKE[0]),
