@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "report_reading.h"
 #include "run_case.h"
 
 namespace korven::testing {
@@ -118,58 +119,6 @@ std::string compare(const std::string& expected, const std::string& actual) {
   }
 }
 
-// One row of a station results table: the depth X and the net force of the
-// station (the sum of every load, soil reaction and support force there).
-struct StationForce {
-  double x;
-  double net;
-};
-
-// The station results tables of a report, one per solved problem, read from
-// the printed text alone.
-std::vector<std::vector<StationForce>> station_tables(const std::string& report) {
-  std::vector<std::vector<StationForce>> tables;
-  std::istringstream in(report);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.rfind("   STA I      X         DEFL.", 0) != 0) continue;
-    std::getline(in, line);  // units
-    std::getline(in, line);  // dashes
-    std::vector<StationForce> rows;
-    while (std::getline(in, line)) {
-      const auto w = words(line);
-      if (w.size() != 9) break;
-      rows.push_back(
-          {std::strtod(w[1].text.c_str(), nullptr), std::strtod(w[7].text.c_str(), nullptr)});
-    }
-    tables.push_back(rows);
-  }
-  return tables;
-}
-
-// Global equilibrium of a solved wall: the net station forces, which hold
-// the applied loads, the soil reactions and the support forces, add up to
-// zero, and so do their moments about the top. Each printed force is
-// rounded to four digits, so the residual may reach half a unit of the
-// fourth digit of every term; empty when the table balances.
-std::string equilibrium(const std::vector<StationForce>& rows) {
-  double force = 0, force_scale = 0, moment = 0, moment_scale = 0;
-  for (const auto& r : rows) {
-    force += r.net;
-    force_scale += std::fabs(r.net);
-    moment += r.net * r.x;
-    moment_scale += std::fabs(r.net * r.x);
-  }
-  std::ostringstream s;
-  if (std::fabs(force) > 5e-4 * force_scale) {
-    s << "sum of the net forces " << force << " against " << force_scale << "; ";
-  }
-  if (std::fabs(moment) > 1e-3 * moment_scale) {
-    s << "sum of their moments about the top " << moment << " against " << moment_scale;
-  }
-  return s.str();
-}
-
 class Golden : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(Golden, OutputsMatch) {
@@ -195,9 +144,9 @@ TEST_P(Golden, OutputsMatch) {
     ++completed;
   }
   EXPECT_EQ(tables.size(), completed) << GetParam();
-  for (const auto& rows : tables) {
-    EXPECT_GT(rows.size(), 1u) << GetParam();
-    EXPECT_EQ(equilibrium(rows), "") << GetParam();
+  for (const auto& table : tables) {
+    EXPECT_GT(table.rows.size(), 1u) << GetParam();
+    EXPECT_EQ(equilibrium(table), "") << GetParam();
   }
 }
 
@@ -215,9 +164,27 @@ GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(Golden);
 // below balances in force but not in moment about the top; moving the lower
 // reaction balances both.
 TEST(GoldenCompare, EquilibriumWeighsForcesAndMomentsAboutTheTop) {
-  EXPECT_EQ(equilibrium({{0.0, 10.0}, {1.0, -20.0}, {2.0, 10.0}}), "");
-  EXPECT_NE(equilibrium({{0.0, 10.0}, {1.0, 10.0}, {2.0, -20.0}}), "");
-  EXPECT_NE(equilibrium({{0.0, 10.0}, {1.0, -19.0}, {2.0, 10.0}}), "");
+  const auto wall = [](double n0, double n1, double n2) {
+    StationTable t;
+    t.rows.resize(3);
+    const double net[] = {n0, n1, n2};
+    for (int j = 0; j < 3; ++j) {
+      t.rows[j].x = j;
+      t.rows[j].net = net[j];
+    }
+    return t;
+  };
+  EXPECT_EQ(equilibrium(wall(10.0, -20.0, 10.0)), "");
+  EXPECT_NE(equilibrium(wall(10.0, 10.0, -20.0)), "");
+  EXPECT_NE(equilibrium(wall(10.0, -19.0, 10.0)), "");
+  // Fixed at its foot by a couple of 20 (a moment of -20 left at the end,
+  // h = 1): the top load of 10 is held by the force pair -10 at the foot
+  // and the couple's own pair of forces beyond it.
+  StationTable fixed = wall(10.0, 0.0, -30.0);
+  fixed.rows[2].moment = 20.0;
+  EXPECT_EQ(equilibrium(fixed), "");
+  fixed.rows[2].moment = 0.0;
+  EXPECT_NE(equilibrium(fixed), "");
   const std::string report =
       "   STA I      X         DEFL.       SLOPE\n units\n dashes\n"
       "     0   0.000E+00  1 1 1 1 1   1.000E+01 1\n"
@@ -225,9 +192,9 @@ TEST(GoldenCompare, EquilibriumWeighsForcesAndMomentsAboutTheTop) {
       "     2   2.000E+00  1 1 1 1 1   1.000E+01 1\n\n";
   const auto tables = station_tables(report);
   ASSERT_EQ(tables.size(), 1u);
-  ASSERT_EQ(tables[0].size(), 3u);
-  EXPECT_EQ(tables[0][1].x, 1.0);
-  EXPECT_EQ(tables[0][1].net, -20.0);
+  ASSERT_EQ(tables[0].rows.size(), 3u);
+  EXPECT_EQ(tables[0].rows[1].x, 1.0);
+  EXPECT_EQ(tables[0].rows[1].net, -20.0);
 }
 
 TEST(GoldenCompare, RealsWithinTheirLastDigitAgreeWholeNumbersExactly) {
