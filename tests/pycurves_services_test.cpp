@@ -85,6 +85,26 @@ TEST(SideProfiles, WaterAboveTheSoilKeepsAllWaterBelowItDriesAll) {
   expect_layers(s->soil.PROFE, {{0, 1, 0, 0, 0, 0}, {1, 4, 18, 18, 0, 0}});
 }
 
+// The fullest profile the soil records can give: 20 layers below a gap at
+// the top, the excavation line and both water tables inside layers. It
+// fills the profile table exactly, without the storage error stop.
+TEST(SideProfiles, TwentyLayersSplitThreeTimesFillTheTable) {
+  auto s = soil_wall(1, 20, 12.0, 54.0, 12.0, 12.0);
+  s->soil.ZWB = 114.0;
+  s->soil.ZWE = 174.0;
+  for (int i = 0; i < kMaxSoilLayers; ++i) add_layer(*s, 1, 12 + 12 * i, 24 + 12 * i, 0.07, 5, 5);
+  try {
+    build_side_profiles(*s);
+  } catch (const RunEnd& e) {
+    FAIL() << e.message;
+  }
+  EXPECT_EQ(s->soil.PROFB.N, kMaxSoilLayers + 2);
+  EXPECT_EQ(s->soil.PROFE.N, kMaxProfileLayers);
+  EXPECT_EQ(s->soil.PROFE.ZTOP[kMaxProfileLayers - 1], 240.0);
+  EXPECT_EQ(s->soil.PROFE.ZTOP[5], 54.0);
+  EXPECT_EQ(s->soil.PROFE.ZTOP[16], 174.0);
+}
+
 // The soil records build the profiles as soon as they are read.
 TEST(SideProfiles, BuiltByTheSoilReader) {
   Store s;

@@ -93,5 +93,54 @@ TEST(ResultsRun, LongTermProblemGetsItsOwnBlock) {
   EXPECT_TRUE(has(out.report, "      Long Term :  CANTILEVER RESULTS TEST"));
 }
 
+// The cantilever with the given load rows; user curves read (NUPY 2) or
+// kept from the problem before (NUPY 0).
+std::string cantilever_rows(const std::string& rows, int nrow, bool curves, int kcont) {
+  return "CARRY-OVER TEST\n"
+         "1 0 1 1 0 0 0 " +
+         std::string(curves ? "2" : "0") +
+         " 0 0 0 0 0 0 0\n"
+         "10 12.0 10.0 0.0001 0.0 12.0 120.0 50 0 0 0\n"
+         "0.0 10.0 1\n"
+         "0 0 0 0\nGENERAL SECTION\n"
+         "10.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0\n"
+         "0.0 0.0 0.0 500.0 0.0 0.0 0.0 0.0 29000000.0 0.0 0.0 0\n"
+         "0 0 0.0 0 0 0 0 0 0 0\nNONE\n0 0\n" +
+         std::to_string(nrow) + "\n" + rows + "0\n" +
+         (curves ? "5 4 1.0 1.0\n-10.0 500.0\n-0.1 100.0\n0.1 -100.0\n10.0 -500.0\n"
+                   "10 4 1.0 1.0\n-10.0 800.0\n-0.1 400.0\n0.1 -400.0\n10.0 -800.0\n"
+                 : "") +
+         std::to_string(kcont) + "\n";
+}
+
+// The station table of the n-th problem of a report that printed one, up to
+// the empty line or the next problem's header after it.
+std::string results(const std::string& report, int n) {
+  size_t at = 0;
+  for (int i = 0; i <= n; ++i) at = report.find(kStationHead, i == 0 ? 0 : at + 1);
+  if (at == std::string::npos) return "";
+  const size_t end = std::min(report.find("\n\n", at), report.find("\n     ===", at));
+  return report.substr(at, end - at);
+}
+
+// A second problem keeps the p-y curves of the first when it reads none,
+// but not the first problem's station loads: its axial load, carried by a
+// load row of the first problem only, is cleared with the other station
+// arrays. Its results are those of the same wall solved alone.
+TEST(ResultsRun, SecondProblemKeepsTheCurvesButNotTheStationLoads) {
+  const std::string top = "1 0 0 2000.0 0.0 0.0\n";
+  const std::string axial = "1 0 10 0.0 0.0 30000.0\n";
+  const auto alone = run_case(cantilever_rows(top, 1, true, 0));
+  const auto loaded = run_case(cantilever_rows(top + axial, 2, true, 0));
+  const auto both =
+      run_case(cantilever_rows(top + axial, 2, true, 1) + cantilever_rows(top, 1, false, 0));
+  ASSERT_TRUE(has(alone.report, kCompleted)) << alone.report;
+  const std::string one = results(alone.report, 0);
+  ASSERT_FALSE(one.empty());
+  EXPECT_NE(results(loaded.report, 0), one) << "the axial load must change the results";
+  EXPECT_EQ(results(both.report, 0), results(loaded.report, 0));
+  EXPECT_EQ(results(both.report, 1), one);
+}
+
 }  // namespace
 }  // namespace korven
