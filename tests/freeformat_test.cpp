@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/run_end.h"
+#include "run_case.h"
 
 namespace korven {
 namespace {
@@ -318,8 +319,7 @@ TEST(FreeFormat, FixedWidthText) {
 }
 
 TEST(FreeFormat, OpensFilesWithoutCreatingThem) {
-  const auto dir = std::filesystem::temp_directory_path() / "korven_freeformat_test";
-  std::filesystem::create_directories(dir);
+  const std::filesystem::path dir = testing::scratch_dir();
   const auto missing = dir / "missing.dat";
   std::filesystem::remove(missing);
   InputFile in;
@@ -339,7 +339,6 @@ TEST(FreeFormat, OpensFilesWithoutCreatingThem) {
   in.close();
   EXPECT_FALSE(in.is_open());
   EXPECT_EQ(in.line_number(), 0);
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
