@@ -1,6 +1,7 @@
 // The free-format reader against the list-directed read convention. Cases
-// marked "gfortran" were settled once by reading the same text with a
-// list-directed READ compiled by gfortran.
+// marked "gfortran" were settled by reading the same text with a
+// list-directed READ compiled by gfortran; tests/reference/
+// listdirected_table.f90 (target reference_tables) reads the whole table so.
 #include "input/freeformat.h"
 
 #include <gtest/gtest.h>
