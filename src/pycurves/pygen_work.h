@@ -5,6 +5,7 @@
 #include <array>
 #include <string>
 
+#include "engine/constants.h"
 #include "engine/files.h"
 #include "input/soil_tables.h"
 
@@ -49,10 +50,6 @@ struct PyLayers {
   std::array<double, kMaxPyLayers> PUSUM{};  // resistance summed over the layer (lb / kN)
   std::array<double, kMaxPyLayers> ZEQ{};    // equivalent depth of the layer (in / m)
 };
-
-// Constants of the generator (single-precision values as doubles).
-inline constexpr double kPiSingle = 3.1415998935699463;
-inline double gam_water(int iunit) { return iunit == 1 ? 0.035999998450279236 : 9.8100004196167; }
 
 // Cuts the soil below the excavation line into p-y layers with their curve
 // depths and distributions (PHI in radians).
