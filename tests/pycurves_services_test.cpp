@@ -1,6 +1,5 @@
 // Services of the p-y criteria: side profiles and their integrals, strength
-// values at depth, the weight-distribution mean, the multipliers and the
-// point output.
+// values at depth, the multipliers and the point output.
 #include <cmath>
 #include <string>
 #include <vector>
@@ -195,22 +194,6 @@ TEST(StrengthAtDepth, BeyondTheLastPointStops) {
   ASSERT_TRUE(phi.ended);
   EXPECT_EQ(phi.kind, RunEnd::Kind::StopCode);
   EXPECT_EQ(phi.message, "");
-}
-
-TEST(WeightDistribution, TrapezoidalMean) {
-  PyLayers L;
-  L.NWD = 4;
-  L.WDZ = {0, 40, 40, 100};
-  L.WDG = {0.06, 0.06, 0.03, 0.03};
-  EXPECT_DOUBLE_EQ(GAMDIS(L, 70.0), 3.3 / 70.0);
-  EXPECT_DOUBLE_EQ(GAMDIS(L, 40.0), 0.06);
-  EXPECT_DOUBLE_EQ(GAMDIS(L, 100.0), 4.2 / 100.0);
-  EXPECT_EQ(GAMDIS(L, 0.0), 0.06);
-  L.WDG[0] = 0.0;
-  EXPECT_EQ(GAMDIS(L, 1e-7), 0.06) << "first positive weight";
-  Store s;
-  const auto run = testing::run_step(s, "", [&](Store&) { GAMDIS(L, 101.0); });
-  EXPECT_EQ(run.message, "4");
 }
 
 TEST(Multipliers, SpacingFactorAndModificationRows) {

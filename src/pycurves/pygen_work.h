@@ -77,8 +77,6 @@ double GAMBAK(Store& store, double x);
 double GAMEXC(Store& store, double x);
 double SIGEXC(Store& store, double x);
 double SIGBAK(Store& store, double x);
-// Mean of the weight distribution from its top down to x.
-double GAMDIS(const PyLayers& L, double x);
 
 // p- and y-multipliers at depth X below the top of the wall.
 double PFACT(const Store& store, double X);

@@ -246,34 +246,6 @@ double SIGBAK(Store& store, double x) {
   return s.QUNI + backfill(store, x).S;
 }
 
-double GAMDIS(const PyLayers& L, double x) {
-  const int n = L.NWD;
-  if (n < 2 || x < L.ZT[0]) return 0.0;
-  const double z0 = L.ZT[0];
-  if (x - z0 < double(1e-06f)) {
-    for (int k = 0; k < n; ++k) {
-      if (L.WDG[k] > 0.0) return L.WDG[k];
-    }
-    return L.WDG[n - 1];
-  }
-  if (x > L.WDZ[n - 1]) stop_code("4");
-  double sum = 0.0;
-  for (int k = 1; k < n; ++k) {
-    const double za = L.WDZ[k - 1], zb = L.WDZ[k];
-    if (x >= zb) {
-      sum += 0.5 * (L.WDG[k - 1] + L.WDG[k]) * (zb - za);
-      if (x == zb) break;
-      continue;
-    }
-    if (zb - za >= 1.0e-6 && x > za) {
-      const double gx = L.WDG[k - 1] + (L.WDG[k] - L.WDG[k - 1]) * (x - za) / (zb - za);
-      sum += 0.5 * (L.WDG[k - 1] + gx) * (x - za);
-    }
-    break;
-  }
-  return sum / (x - z0);
-}
-
 double PFACT(const Store& store, double X) {
   const SoilTables& s = store.soil;
   const double r = s.WP > 0.0 ? s.WA / s.WP : 0.0;
