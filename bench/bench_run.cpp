@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -12,8 +13,9 @@
 namespace {
 
 void BM_WholeRun(benchmark::State& state) {
+  char cwd[4096];
   char dir[] = "/tmp/korven-bench-XXXXXX";
-  if (mkdtemp(dir) == nullptr || chdir(dir) != 0) {
+  if (getcwd(cwd, sizeof cwd) == nullptr || mkdtemp(dir) == nullptr || chdir(dir) != 0) {
     state.SkipWithError("cannot make a scratch folder");
     return;
   }
@@ -25,6 +27,7 @@ void BM_WholeRun(benchmark::State& state) {
     korven::ikorven(*store, KORVEN_HANDSHAKE_FIRST, KORVEN_HANDSHAKE_SECOND);
   }
   delete store;
+  if (chdir(cwd) == 0) std::filesystem::remove_all(dir);
   state.SetLabel("per problem run");
 }
 BENCHMARK(BM_WholeRun)->Unit(benchmark::kMicrosecond);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "engine/entry.h"
@@ -19,11 +20,21 @@ void write_file(const std::string& path, const uint8_t* data, size_t size) {
   }
 }
 
+// The scratch folder of the run, removed when the fuzzer exits.
+std::string& scratch() {
+  static std::string dir = "/tmp/korven-fuzz-XXXXXX";
+  return dir;
+}
+
+void remove_scratch() {
+  if (chdir("/") == 0) std::filesystem::remove_all(scratch());
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  char dir[] = "/tmp/korven-fuzz-XXXXXX";
-  if (mkdtemp(dir) == nullptr || chdir(dir) != 0) std::abort();
+  if (mkdtemp(scratch().data()) == nullptr || chdir(scratch().c_str()) != 0) std::abort();
+  std::atexit(remove_scratch);
   const std::string names = "fuzz\n\n\n0\nin.dat\nout.txt\nplot.txt\nmon.txt\npy.txt\nep.txt\n";
   write_file("NAMES.dat", reinterpret_cast<const uint8_t*>(names.data()), names.size());
   return 0;

@@ -29,8 +29,8 @@ Result korven(const std::string& args) {
 }
 
 std::string scratch() {
-  char dir[] = "/tmp/korven-cli-XXXXXX";
-  return mkdtemp(dir) ? dir : "/tmp";
+  std::string tmpl = korven::testing::scratch_dir() + "/cli-XXXXXX";
+  return mkdtemp(tmpl.data()) != nullptr ? tmpl : korven::testing::scratch_dir();
 }
 
 using korven::testing::read_file;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/constants.h"
 #include "engine/run_end.h"
 #include "engine/store.h"
 #include "pycurves/pycurves.h"
@@ -11,11 +12,6 @@
 
 namespace korven {
 namespace {
-
-// Single-precision constants of the soil records, as doubles.
-constexpr double kGamWaterSi = 9.8100004196167;         // kN/m3
-constexpr double kGamWaterEn = 0.035999998450279236;    // lb/in3
-constexpr double kMetresPerFoot = 0.30479999631643295;  // m
 
 std::string layer_name(int i) { return "soil layer " + std::to_string(i + 1) + " (LAYER)"; }
 
@@ -60,7 +56,7 @@ void read_soil_records(Store& store) {
 
   in.read("SOILWALL", {s.HF, s.WA, s.WP, s.ZWB, s.ZWE, s.FMOD, s.KWATER, s.BETA, s.BETAE});
   s.WCUR = s.WA;
-  s.FTCONV = si ? kMetresPerFoot : 12.0;
+  s.FTCONV = one_foot(c.IUNIT);
   in.read("SURCHARGE", {s.QUNI, s.XSUR, s.PSUR, s.QLSUR, s.QSSUR, s.BSUR});
 
   int nsur = 0;
@@ -106,7 +102,7 @@ void read_soil_records(Store& store) {
       if (s.LTOP[i] < c.HWALL) s.KCLAYW = 1;
     }
   }
-  s.GAMW = si ? kGamWaterSi : kGamWaterEn;
+  s.GAMW = gam_water(c.IUNIT);
   build_side_profiles(store);
 }
 

@@ -13,8 +13,8 @@ namespace korven {
 namespace {
 
 constexpr double kEndOffsetSi = 0.010000000149011612;  // m
-constexpr double kEndOffsetEn = 0.10000000149011612;   // in
-constexpr double kTruncTol = 9.99999993922529E-9;
+constexpr double kEndOffsetEn = double(0.1f);          // in
+constexpr double kTruncTol = double(1e-08f);
 
 // Soil type the criteria use: codes outside 2..7 are soft clay.
 int criterion_type(int ltype) { return ltype >= 2 && ltype <= 7 ? ltype : 1; }
