@@ -1,0 +1,43 @@
+// Runs the korven program as a user would and collects what it prints.
+#pragma once
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace korven::testing {
+
+struct CliResult {
+  int code = -1;    // exit code
+  std::string out;  // standard output and standard error together
+};
+
+// Runs "korven args" through the shell, with SOURCE_DATE_EPOCH set so that
+// reports are reproducible; standard error goes where redirect sends it.
+inline CliResult korven_cli(const std::string& args, const std::string& redirect = "2>&1") {
+  CliResult r;
+  const std::string cmd =
+      "SOURCE_DATE_EPOCH=1700000000 " + std::string(KORVEN_CLI_PATH) + " " + args + " " + redirect;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (p == nullptr) return r;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+  const int status = pclose(p);
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+// A new empty folder for one test.
+inline std::string cli_scratch() {
+  char dir[] = "/tmp/korven-cli-XXXXXX";
+  return mkdtemp(dir) ? dir : "/tmp";
+}
+
+inline std::string golden_input(const std::string& name) {
+  return std::string(KORVEN_SOURCE_DIR) + "/tests/golden/" + name + "/input.dat";
+}
+
+}  // namespace korven::testing
