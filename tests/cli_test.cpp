@@ -158,4 +158,29 @@ TEST(Cli, BatchGivesEachInputWhatItGivesAlone) {
   EXPECT_EQ(korven("run " + dir + "/sand.dat " + dir + "/sand.dat --out " + dir + "/x").code, 2);
 }
 
+// The progress line goes to standard error only when it is a terminal.
+TEST(Cli, ProgressLineOnlyOnATerminal) {
+  const std::string dir = scratch();
+  write_file(dir + "/anchored.dat", read_file(golden_input("anchored")));
+  write_file(dir + "/sand.dat", read_file(golden_input("sand")));
+  const std::string args = "run " + dir + "/anchored.dat " + dir + "/sand.dat --out " + dir;
+  const CliResult piped = korven(args + "/piped", "2>&1 >/dev/null");
+  EXPECT_EQ(piped.code, 0) << piped.out;
+  EXPECT_EQ(piped.out.find('\r'), std::string::npos) << piped.out;
+
+  // script(1) gives the program a terminal; it prints what the program wrote there.
+  const std::string cmd = "SOURCE_DATE_EPOCH=1700000000 script -qec '" +
+                          std::string(KORVEN_CLI_PATH) + " " + args + "/tty' /dev/null";
+  std::string shown;
+  if (FILE* p = popen(cmd.c_str(), "r")) {
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) shown.append(buf, n);
+    pclose(p);
+  }
+  EXPECT_NE(shown.find("\r\033[Kkorven: [1/2] anchored: problem 1"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("\r\033[Kkorven: [2/2] sand: problem 1"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("2 of 2 inputs completed"), std::string::npos) << shown;
+}
+
 }  // namespace

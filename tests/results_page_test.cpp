@@ -177,6 +177,16 @@ TEST(ResultsPage, MissingOrTruncatedPlotDataLeavesNoPage) {
   EXPECT_EQ(korven_cli("report " + run).code, 0);
   EXPECT_EQ(read_file(run + "/wall.html"), page);
   EXPECT_EQ(korven_cli("report " + dir).code, 1);  // not a run folder
+
+  // A run folder without the command line's record: the page shows what the
+  // plot-data file alone holds.
+  std::filesystem::remove(run + "/wall.summary.json");
+  EXPECT_EQ(korven_cli("report " + run).code, 0);
+  const std::string bare = read_file(run + "/wall.html");
+  EXPECT_NE(bare.find("Results written"), std::string::npos);
+  EXPECT_NE(bare.find("data-chart=\"deflection\""), std::string::npos);
+  EXPECT_NE(bare.find("-4.457e+04 lb per tie back at 5 ft"), std::string::npos);
+  EXPECT_EQ(bare.find("<th>Title</th>"), std::string::npos);
 }
 
 // Runs that end early still get a page that says how they ended, with the

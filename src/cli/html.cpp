@@ -243,7 +243,7 @@ std::string wall_chart(const Marks& m, const DepthAxis& ax, const char* depth_un
       << "\" width=\"14\" height=\"" << xy(y1 - y0) << "\"><title>wall section " << k + 1
       << ": cross section " << s.section << "</title></rect>";
     o << "<text class=\"label\" x=\"" << xy(wx + 10) << "\" y=\"" << xy((y0 + y1) / 2 + 3)
-      << "\">S" << s.section << "</text>";
+      << "\">CS" << s.section << "</text>";
   }
   if (m.ground) {
     const double ye = ax.y(m.excavation);
@@ -499,7 +499,7 @@ std::string section_html(size_t index, const PlotProblem* p, const ProblemSummar
     o << legend_item("#7a5230", "excavation line", "dash") << legend_item("#1f77b4", "water table", "dash");
   }
   if (!marks.supports.empty()) o << legend_item("#444444", "supports (T tie back, S strut)", "dash");
-  if (!marks.sections.empty()) o << legend_item("#c8c8c8", "wall sections (S: cross section)");
+  if (!marks.sections.empty()) o << legend_item("#c8c8c8", "wall sections (CS: cross section)");
   o << "</p>\n";
   if (!results) o << "<p class=\"nocharts\">No deflection, moment, shear or soil reaction: the problem has no results.</p>\n";
   o << "</section>\n";
@@ -554,7 +554,8 @@ std::string render_page(const std::string& name, const PlotData& data, const Run
     << "</style>\n</head>\n<body>\n<h1>" << esc(name) << "</h1>\n";
   if (record != nullptr) {
     const bool ok = record->status == KORVEN_COMPLETED;
-    o << "<p class=\"run" << (ok ? "" : " fail") << "\">Input " << esc(record->input) << ": the run "
+    o << "<p class=\"run" << (ok ? "" : " fail") << "\">Input <span title=\"" << esc(record->input)
+      << "\">" << esc(fs::path(record->input).filename().string()) << "</span>: the run "
       << esc(status_text(record->status))
       << (record->message.empty() ? "" : ": " + esc(record->message)) << ".</p>\n";
   }
