@@ -133,8 +133,7 @@ TEST(Cli, BatchGivesEachInputWhatItGivesAlone) {
   // The same folders again, each input alone, then all in three processes.
   size_t k = 0;
   for (const std::string& c : cases) {
-    const CliResult alone =
-        korven("run " + dir + "/" + c + ".dat --out " + dir + "/runs/" + c);
+    const CliResult alone = korven("run " + dir + "/" + c + ".dat --out " + dir + "/runs/" + c);
     EXPECT_EQ(alone.code, c == "specdef-error-stop" ? 1 : 0) << alone.out;
     for (const char* ext : kOutputs) {
       EXPECT_EQ(read_file(dir + "/runs/" + c + "/" + c + ext), together[k++]) << c << ext;
@@ -151,8 +150,8 @@ TEST(Cli, BatchGivesEachInputWhatItGivesAlone) {
     }
   }
 
-  const CliResult good = korven("run " + dir + "/anchored.dat " + dir + "/sand.dat --out " + dir +
-                                "/good --jobs 2");
+  const CliResult good =
+      korven("run " + dir + "/anchored.dat " + dir + "/sand.dat --out " + dir + "/good --jobs 2");
   EXPECT_EQ(good.code, 0) << good.out;
   EXPECT_NE(good.out.find("2 of 2 inputs completed\n"), std::string::npos);
   EXPECT_EQ(korven("run " + dir + "/sand.dat " + dir + "/sand.dat --out " + dir + "/x").code, 2);

@@ -84,11 +84,10 @@ nlohmann::json probe(const std::string& dir, const std::string& page) {
   html.insert(end, kProbe);
   const std::string copy = dir + "/probe.html";
   write_file(copy, html);
-  const std::string dom =
-      chromium(dir,
-               "--window-size=" + std::to_string(kA4Width) +
-                   ",1123 --virtual-time-budget=5000 --dump-dom",
-               copy);
+  const std::string dom = chromium(
+      dir,
+      "--window-size=" + std::to_string(kA4Width) + ",1123 --virtual-time-budget=5000 --dump-dom",
+      copy);
   static const std::regex kPre("<pre id=\"probe\">([^<]*)</pre>");
   std::smatch m;
   if (!std::regex_search(dom, m, kPre)) return {};
@@ -107,8 +106,8 @@ nlohmann::json probe(const std::string& dir, const std::string& page) {
 int pdf_pages(const std::string& pdf) {
   const std::string bytes = read_file(pdf);
   static const std::regex kPage("/Type\\s*/Page[^s]");
-  return static_cast<int>(std::distance(
-      std::sregex_iterator(bytes.begin(), bytes.end(), kPage), std::sregex_iterator()));
+  return static_cast<int>(std::distance(std::sregex_iterator(bytes.begin(), bytes.end(), kPage),
+                                        std::sregex_iterator()));
 }
 
 struct Case {
@@ -147,7 +146,8 @@ TEST(ResultsBrowser, EveryChartHasAxesAndALineAndThePageFitsA4) {
     ASSERT_NE(r.code, 2) << r.out;
     const std::string stem = fs::path(c.input).stem();
     const std::string page = out + "/" + stem + ".html";
-    const nlohmann::json summary = nlohmann::json::parse(read_file(out + "/" + stem + ".summary.json"));
+    const nlohmann::json summary =
+        nlohmann::json::parse(read_file(out + "/" + stem + ".summary.json"));
 
     const nlohmann::json p = probe(dir, page);
     ASSERT_TRUE(p.is_object()) << "the probe did not report";

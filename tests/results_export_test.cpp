@@ -74,7 +74,8 @@ std::vector<std::vector<double>> csv_rows(const std::string& text, std::string& 
     EXPECT_EQ(line.back(), '\r');
     std::vector<double> row;
     std::istringstream cells(line);
-    for (std::string c; std::getline(cells, c, ',');) row.push_back(std::strtod(c.c_str(), nullptr));
+    for (std::string c; std::getline(cells, c, ',');)
+      row.push_back(std::strtod(c.c_str(), nullptr));
     rows.push_back(row);
   }
   return rows;
@@ -121,9 +122,8 @@ TEST(Export, StationTableReadBackEqualsTheReport) {
       }
       // The CSV table holds the same numbers, with its units in the header.
       std::string header;
-      const auto csv = csv_rows(read_file(dir + "/csv/input-p" + std::to_string(k + 1) +
-                                          "-stations.csv"),
-                                header);
+      const auto csv = csv_rows(
+          read_file(dir + "/csv/input-p" + std::to_string(k + 1) + "-stations.csv"), header);
       EXPECT_EQ(header.rfind(si ? "depth (m),deflection (m),moment (kN-m)"
                                 : "depth (in),deflection (in),moment (in-lb)",
                              0),

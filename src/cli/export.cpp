@@ -18,7 +18,8 @@ struct Units {
 };
 
 const Units& units_of(int iunit) {
-  static const Units kEnglish{"in", "ft", "in-lb", "lb", "lb-in2", "lb/in", "in2", "lb/ft", "lb-ft"};
+  static const Units kEnglish{"in",    "ft",  "in-lb", "lb",   "lb-in2",
+                              "lb/in", "in2", "lb/ft", "lb-ft"};
   static const Units kSi{"m", "m", "kN-m", "kN", "kN-m2", "kN/m", "m2", "kN/m", "kN-m"};
   return iunit == 2 ? kSi : kEnglish;
 }
@@ -62,11 +63,11 @@ std::vector<Table> problem_tables(const PlotProblem& p, const ProblemSummary* su
   const Units& u = units_of(summary != nullptr ? summary->iunit : p.units());
   std::vector<Table> out;
 
-  Table st{"stations",
-           {"depth", "deflection", "moment", "shear", "net force per station", "EI",
-            "soil reaction"},
-           {u.len, u.len, u.moment, u.force, u.force, u.ei, u.per_len},
-           {}};
+  Table st{
+      "stations",
+      {"depth", "deflection", "moment", "shear", "net force per station", "EI", "soil reaction"},
+      {u.len, u.len, u.moment, u.force, u.force, u.ei, u.per_len},
+      {}};
   for (const StationRow& r : p.stations) {
     st.rows.push_back({r.depth, r.defl, r.moment, r.shear, r.net, r.ei, r.soil});
   }
@@ -74,8 +75,7 @@ std::vector<Table> problem_tables(const PlotProblem& p, const ProblemSummary* su
 
   Table sup{"supports",
             {"kind", "number", "station", "depth", "spacing", "area", "angle",
-             "horizontal force per station", "force per station", "force per support",
-             "prestress"},
+             "horizontal force per station", "force per station", "force per support", "prestress"},
             {"", "", "", u.depth, u.depth, u.area, "deg", u.force, u.force, u.force, u.force},
             {}};
   add_supports(sup, "tie back", p.ties);
@@ -112,8 +112,8 @@ std::vector<Table> problem_tables(const PlotProblem& p, const ProblemSummary* su
     for (size_t k = 0; k < cv.y.size(); ++k) {
       nlohmann::json depth = cv.generated ? nlohmann::json(cv.depth) : nlohmann::json("");
       nlohmann::json station = cv.generated ? nlohmann::json("") : nlohmann::json(cv.station);
-      py.rows.push_back({static_cast<int>(c + 1), depth, station, static_cast<int>(k + 1), cv.y[k],
-                         cv.p[k]});
+      py.rows.push_back(
+          {static_cast<int>(c + 1), depth, station, static_cast<int>(k + 1), cv.y[k], cv.p[k]});
     }
   }
   out.push_back(std::move(py));
@@ -163,7 +163,8 @@ std::string csv_text(const Table& t) {
   }
   out += "\r\n";
   for (const std::vector<nlohmann::json>& row : t.rows) {
-    for (size_t c = 0; c < row.size(); ++c) out += (c > 0 ? "," : "") + csv_field(cell_text(row[c]));
+    for (size_t c = 0; c < row.size(); ++c)
+      out += (c > 0 ? "," : "") + csv_field(cell_text(row[c]));
     out += "\r\n";
   }
   return out;

@@ -26,11 +26,20 @@ std::string esc(const std::string& s) {
   std::string out;
   for (char c : s) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -184,7 +193,8 @@ std::string value_chart(const std::string& id, const std::string& title, const s
   o << "<text class=\"unit\" x=\"" << xy(kChartW / 2) << "\" y=\"27\">" << power_text(power)
     << esc(unit) << "</text>";
   // Depth grid shared with the wall column.
-  for (double d = ax.ticks().lo; d <= ax.ticks().hi + ax.ticks().step * 1e-6; d += ax.ticks().step) {
+  for (double d = ax.ticks().lo; d <= ax.ticks().hi + ax.ticks().step * 1e-6;
+       d += ax.ticks().step) {
     o << "<line class=\"grid\" x1=\"" << xy(x0) << "\" x2=\"" << xy(x1) << "\" y1=\"" << xy(ax.y(d))
       << "\" y2=\"" << xy(ax.y(d)) << "\"/>";
   }
@@ -195,8 +205,8 @@ std::string value_chart(const std::string& id, const std::string& title, const s
     // Every other label when they would crowd, keeping the one at zero.
     if (std::llround(v / t.step) % 2 == 0 || t.hi - t.lo <= 3.5 * t.step) {
       o << "<text class=\"tick\" x=\"" << xy(vx) << "\" y=\"" << xy(kTop - 6) << "\""
-        << tick_anchor(v, t) << ">"
-        << num(std::fabs(v) < t.step * 1e-9 ? 0.0 : v / scale) << "</text>";
+        << tick_anchor(v, t) << ">" << num(std::fabs(v) < t.step * 1e-9 ? 0.0 : v / scale)
+        << "</text>";
     }
   }
   o << "<g class=\"axes\"><line class=\"axis axis-x\" x1=\"" << xy(x0) << "\" x2=\"" << xy(x1)
@@ -227,9 +237,11 @@ std::string wall_chart(const Marks& m, const DepthAxis& ax, const char* depth_un
   o << "<text class=\"unit\" x=\"" << xy(kAxisW / 2) << "\" y=\"27\">depth, " << depth_unit
     << "</text>";
   o << "<g class=\"axes\"><line class=\"axis axis-x\" x1=\"36\" x2=\"" << xy(kAxisW - 4)
-    << "\" y1=\"" << xy(kTop) << "\" y2=\"" << xy(kTop) << "\"/><line class=\"axis axis-y\" x1=\"36\" x2=\"36\" y1=\""
-    << xy(kTop) << "\" y2=\"" << xy(kChartH - kBottom) << "\"/></g>";
-  for (double d = ax.ticks().lo; d <= ax.ticks().hi + ax.ticks().step * 1e-6; d += ax.ticks().step) {
+    << "\" y1=\"" << xy(kTop) << "\" y2=\"" << xy(kTop)
+    << "\"/><line class=\"axis axis-y\" x1=\"36\" x2=\"36\" y1=\"" << xy(kTop) << "\" y2=\""
+    << xy(kChartH - kBottom) << "\"/></g>";
+  for (double d = ax.ticks().lo; d <= ax.ticks().hi + ax.ticks().step * 1e-6;
+       d += ax.ticks().step) {
     o << "<line class=\"tickmark\" x1=\"32\" x2=\"36\" y1=\"" << xy(ax.y(d)) << "\" y2=\""
       << xy(ax.y(d)) << "\"/><text class=\"tick depth-tick\" x=\"30\" y=\"" << xy(ax.y(d) + 3.5)
       << "\">" << num(d) << "</text>";
@@ -261,8 +273,9 @@ std::string wall_chart(const Marks& m, const DepthAxis& ax, const char* depth_un
     << xy(wx) << "," << xy(ax.y(m.length)) << "\"/>";
   for (const Marks::Support& s : m.supports) {
     const double ys = ax.y(s.depth);
-    o << "<path class=\"support\" d=\"M" << xy(wx) << "," << xy(ys) << " l22,-8\"/><text class=\"label\" x=\""
-      << xy(wx + 4) << "\" y=\"" << xy(ys + 11) << "\">" << esc(s.label) << "</text>";
+    o << "<path class=\"support\" d=\"M" << xy(wx) << "," << xy(ys)
+      << " l22,-8\"/><text class=\"label\" x=\"" << xy(wx + 4) << "\" y=\"" << xy(ys + 11) << "\">"
+      << esc(s.label) << "</text>";
   }
   o << "</svg>";
   return o.str();
@@ -309,8 +322,8 @@ std::string py_chart(const PlotProblem& p, const UnitNames& u, double h) {
   for (double v = tp.lo; v <= tp.hi + tp.step * 1e-6; v += tp.step) {
     o << "<line class=\"grid\" x1=\"" << L << "\" x2=\"" << W - R << "\" y1=\"" << xy(y(v))
       << "\" y2=\"" << xy(y(v)) << "\"/><text class=\"tick py-tick\" x=\"" << L - 4 << "\" y=\""
-      << xy(y(v) + 3.5) << "\">" << num(std::fabs(v) < tp.step * 1e-9 ? 0.0 : v / std::pow(10.0, pp))
-      << "</text>";
+      << xy(y(v) + 3.5) << "\">"
+      << num(std::fabs(v) < tp.step * 1e-9 ? 0.0 : v / std::pow(10.0, pp)) << "</text>";
   }
   o << "<g class=\"axes\"><line class=\"axis axis-x\" x1=\"" << L << "\" x2=\"" << W - R
     << "\" y1=\"" << xy(y(0)) << "\" y2=\"" << xy(y(0)) << "\"/><line class=\"axis axis-y\" x1=\""
@@ -357,8 +370,8 @@ std::string section_html(size_t index, const PlotProblem* p, const ProblemSummar
   const int iunit = s != nullptr ? s->iunit : (p != nullptr ? p->units() : 1);
   const UnitNames u = unit_names(iunit);
   std::ostringstream o;
-  const std::string heading =
-      "Problem " + std::to_string(index + 1) + (s != nullptr && !s->line.empty() ? ": " + s->line : "");
+  const std::string heading = "Problem " + std::to_string(index + 1) +
+                              (s != nullptr && !s->line.empty() ? ": " + s->line : "");
   o << "<section class=\"problem\" id=\"problem-" << index + 1 << "\">\n<h2>" << esc(heading)
     << "</h2>\n";
 
@@ -446,8 +459,10 @@ std::string section_html(size_t index, const PlotProblem* p, const ProblemSummar
     max_depth = std::max(max_depth, s->length);
   }
   marks.length = max_depth / u.depth_div;
-  for (const SupportRow& t : p->ties) marks.supports.push_back({"T" + std::to_string(t.number), t.depth});
-  for (const SupportRow& t : p->struts) marks.supports.push_back({"S" + std::to_string(t.number), t.depth});
+  for (const SupportRow& t : p->ties)
+    marks.supports.push_back({"T" + std::to_string(t.number), t.depth});
+  for (const SupportRow& t : p->struts)
+    marks.supports.push_back({"S" + std::to_string(t.number), t.depth});
   const DepthAxis ax(max_depth / u.depth_div);
 
   auto along = [&](const char* name, const char* color, double StationRow::*field) {
@@ -460,9 +475,12 @@ std::string section_html(size_t index, const PlotProblem* p, const ProblemSummar
   };
   o << "<div class=\"charts\">" << wall_chart(marks, ax, u.depth);
   if (results) {
-    o << value_chart("deflection", "Deflection", u.len, along("deflection", "#1f77b4", &StationRow::defl), marks, ax)
-      << value_chart("moment", "Moment", u.moment, along("moment", "#d62728", &StationRow::moment), marks, ax)
-      << value_chart("shear", "Shear", u.force, along("shear", "#2ca02c", &StationRow::shear), marks, ax)
+    o << value_chart("deflection", "Deflection", u.len,
+                     along("deflection", "#1f77b4", &StationRow::defl), marks, ax)
+      << value_chart("moment", "Moment", u.moment, along("moment", "#d62728", &StationRow::moment),
+                     marks, ax)
+      << value_chart("shear", "Shear", u.force, along("shear", "#2ca02c", &StationRow::shear),
+                     marks, ax)
       << value_chart("soil-reaction", "Soil reaction", u.per_len,
                      along("soil reaction", "#8c564b", &StationRow::soil), marks, ax);
   }
@@ -496,12 +514,16 @@ std::string section_html(size_t index, const PlotProblem* p, const ProblemSummar
   for (size_t k = 1; k < parts.size(); ++k) o << legend_item(parts[k].color, parts[k].name);
   if (!parts.empty()) o << legend_item("#000000", "total earth pressure");
   if (marks.ground) {
-    o << legend_item("#7a5230", "excavation line", "dash") << legend_item("#1f77b4", "water table", "dash");
+    o << legend_item("#7a5230", "excavation line", "dash")
+      << legend_item("#1f77b4", "water table", "dash");
   }
-  if (!marks.supports.empty()) o << legend_item("#444444", "supports (T tie back, S strut)", "dash");
+  if (!marks.supports.empty())
+    o << legend_item("#444444", "supports (T tie back, S strut)", "dash");
   if (!marks.sections.empty()) o << legend_item("#c8c8c8", "wall sections (CS: cross section)");
   o << "</p>\n";
-  if (!results) o << "<p class=\"nocharts\">No deflection, moment, shear or soil reaction: the problem has no results.</p>\n";
+  if (!results)
+    o << "<p class=\"nocharts\">No deflection, moment, shear or soil reaction: the problem has no "
+         "results.</p>\n";
   o << "</section>\n";
   return o.str();
 }

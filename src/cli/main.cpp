@@ -314,9 +314,9 @@ int run_command(Options opt) {
     ok = run_parallel(jobs, opt, opt.jobs, progress);
   } else {
     for (size_t i = 0; i < jobs.size(); ++i) {
-      const std::string tag = jobs.size() > 1 ? "[" + std::to_string(i + 1) + "/" +
-                                                    std::to_string(jobs.size()) + "] "
-                                              : "";
+      const std::string tag =
+          jobs.size() > 1 ? "[" + std::to_string(i + 1) + "/" + std::to_string(jobs.size()) + "] "
+                          : "";
       ok.push_back(run_one(jobs[i], opt, progress, tag));
     }
   }

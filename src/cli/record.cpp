@@ -1,9 +1,10 @@
 #include "cli/record.h"
 
+#include <unistd.h>
+
 #include <fstream>
 #include <stdexcept>
 #include <system_error>
-#include <unistd.h>
 
 #include "korven.h"
 

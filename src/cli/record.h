@@ -36,10 +36,10 @@ RunPaths run_paths(const fs::path& input, const fs::path& dir);
 RunPaths read_run_paths(const fs::path& dir);
 
 struct RunRecord {
-  std::string input;                      // input data file
-  int status = 0;                         // KORVEN_* code of the run
-  std::string message;                    // the run's closing message
-  std::vector<ProblemSummary> problems;   // every problem that started, in order
+  std::string input;                     // input data file
+  int status = 0;                        // KORVEN_* code of the run
+  std::string message;                   // the run's closing message
+  std::vector<ProblemSummary> problems;  // every problem that started, in order
 };
 
 // How a run ended, in words; a generic text for a code this program does

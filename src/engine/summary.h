@@ -41,22 +41,22 @@ struct Extreme {
 };
 
 struct ProblemSummary {
-  int number = 0;       // problem counter of the run, from 1
-  std::string line;     // problem line of the report, without its margins
-  std::string title;    // TITLE of the problem, without trailing blanks
-  int iunit = 1;        // unit system: 1 English, 2 SI
-  bool solved = false;  // the RESULTS block was written
-  bool results = false;  // the station and support tables were written
-  std::string ending;    // the completion or failure message, without asterisks
-  int iterations = 0;    // iteration count as the report prints it
-  Extreme deflection;    // deflection (in / m)
-  Extreme moment;        // bending moment (in-lb / kN-m)
-  Extreme shear;         // shear (lb / kN)
+  int number = 0;                        // problem counter of the run, from 1
+  std::string line;                      // problem line of the report, without its margins
+  std::string title;                     // TITLE of the problem, without trailing blanks
+  int iunit = 1;                         // unit system: 1 English, 2 SI
+  bool solved = false;                   // the RESULTS block was written
+  bool results = false;                  // the station and support tables were written
+  std::string ending;                    // the completion or failure message, without asterisks
+  int iterations = 0;                    // iteration count as the report prints it
+  Extreme deflection;                    // deflection (in / m)
+  Extreme moment;                        // bending moment (in-lb / kN-m)
+  Extreme shear;                         // shear (lb / kN)
   std::vector<SupportSummary> supports;  // tie backs, then struts
-  double length = 0.0;   // wall length NINC*h (in / m)
-  bool ground = false;   // the problem read the soil records: the depths below are its own
-  double excavation = 0.0;  // depth of the excavation line HF (in / m)
-  double water_back = 0.0;  // water table at the backfill side (in / m)
+  double length = 0.0;                   // wall length NINC*h (in / m)
+  bool ground = false;       // the problem read the soil records: the depths below are its own
+  double excavation = 0.0;   // depth of the excavation line HF (in / m)
+  double water_back = 0.0;   // water table at the backfill side (in / m)
   double water_front = 0.0;  // water table at the excavation side (in / m)
   std::vector<WallSectionSummary> sections;  // WALLSEC records
 };
