@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/export.h"
+#include "cli/html.h"
 #include "cli/plotdata.h"
 #include "cli_run.h"
 #include "gtest/gtest.h"
@@ -129,6 +130,39 @@ TEST(Csv, FieldsFollowRfc4180) {
             "name,depth (in)\r\n"
             "plain,1.5\r\n"
             "\"a, \"\"quoted\"\"\nline\",-2\r\n");
+}
+
+// The run record reads back as written; a status code this program does not
+// know still reads as a run that did not complete.
+TEST(RunRecord, RoundTripAndUnknownStatus) {
+  RunRecord r;
+  r.input = "/x/wall \"one\".dat";
+  r.status = 2;
+  r.message = "ERROR STOP -- STATIONS NOT IN ORDER";
+  ProblemSummary s;
+  s.number = 1;
+  s.title = "WALL <1> & \"2\"";
+  s.solved = s.results = true;
+  s.deflection = {0.25, 168.0};
+  s.supports.push_back({true, 2, 5.0, -4.4567e4});
+  s.sections.push_back({0.0, 30.0, 1});
+  r.problems.push_back(s);
+  const RunRecord back = record_from_json(nlohmann::json::parse(record_json(r).dump()));
+  EXPECT_EQ(back.input, r.input);
+  EXPECT_EQ(back.message, r.message);
+  ASSERT_EQ(back.problems.size(), 1u);
+  EXPECT_EQ(back.problems[0].title, s.title);
+  EXPECT_EQ(back.problems[0].deflection.depth, 168.0);
+  ASSERT_EQ(back.problems[0].supports.size(), 1u);
+  EXPECT_TRUE(back.problems[0].supports[0].strut);
+  EXPECT_EQ(back.problems[0].supports[0].force, -4.4567e4);
+  EXPECT_EQ(back.problems[0].sections[0].bottom, 30.0);
+  EXPECT_EQ(status_text(2), "ended on an error stop");
+  EXPECT_EQ(status_text(7), "ended without completing (status 7)");
+  // The page escapes the title.
+  const std::string page = render_page("w", PlotData{}, &back);
+  EXPECT_NE(page.find("WALL &lt;1&gt; &amp; &quot;2&quot;"), std::string::npos);
+  EXPECT_EQ(page.find("<1>"), std::string::npos);
 }
 
 // Cuts the plot-data file of a finished run and asks for its page again.
