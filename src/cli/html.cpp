@@ -539,8 +539,8 @@ table.summary td{padding:1px 0}
 .ending.ok{color:#1b6e20;font-weight:bold}.ending.fail{color:#b00020;font-weight:bold}
 .py{flex:0 1 45%;width:45%}.py svg{width:100%;height:auto}.py .legend{font-size:11px}
 .charts{display:flex;gap:2px;margin-top:8px}
-.charts svg{flex:1 1 0;min-width:0;height:auto}
-.charts svg.wall{flex:0.7 1 0}
+.charts svg{flex:0 1 170px;min-width:0;height:auto}
+.charts svg.wall{flex:0 1 118px}
 svg text{font:10px "DejaVu Sans",Arial,sans-serif;fill:#222;text-anchor:middle}
 svg .chart-title{font-size:12px;font-weight:bold}
 svg .depth-tick,svg .py-tick{text-anchor:end}
