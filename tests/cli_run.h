@@ -40,4 +40,16 @@ inline std::string golden_input(const std::string& name) {
   return std::string(KORVEN_SOURCE_DIR) + "/tests/golden/" + name + "/input.dat";
 }
 
+// A 3 m cantilever in SI units with a 9 kN load at its top, held below
+// 1.2 m by two user p-y curves; EI = 2.0E8 kPa x 2.08E8 mm4 = 41600 kN-m2.
+inline const char* si_cantilever() {
+  return "SI CANTILEVER\n2 0 1 1 0 0 0 2 0 0 0 0 0 0 0\n"
+         "10 0.3 0.25 0.000002 0.0 0.3 3.0 50 0 0 0\n0.0 3.0 1\n0 0 0 0\nGENERAL SECTION\n"
+         "250.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0\n"
+         "0.0 0.0 0.0 2.08E8 0.0 0.0 0.0 0.0 2.0E8 0.0 0.0 0\n0 0 0.0 0 0 0 0 0 0 0\nNONE\n"
+         "0 0\n1\n1 0 0 9.0 0.0 0.0\n0\n"
+         "5 4 1.0 1.0\n-0.25 90.0\n-0.0025 18.0\n0.0025 -18.0\n0.25 -90.0\n"
+         "10 4 1.0 1.0\n-0.25 140.0\n-0.0025 70.0\n0.0025 -70.0\n0.25 -140.0\n0\n";
+}
+
 }  // namespace korven::testing

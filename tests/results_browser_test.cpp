@@ -127,7 +127,9 @@ std::string two_problems(const std::string& dir) {
 
 std::vector<Case> cases(const std::string& dir) {
   std::vector<Case> out{{"example", std::string(KORVEN_SOURCE_DIR) + "/examples/anchored-wall.dat"},
-                        {"two-problems", two_problems(dir)}};
+                        {"two-problems", two_problems(dir)},
+                        {"si", dir + "/si.dat"}};
+  write_file(dir + "/si.dat", si_cantilever());
   for (const auto& e : fs::directory_iterator(std::string(KORVEN_SOURCE_DIR) + "/tests/golden")) {
     if (fs::exists(e.path() / "input.dat")) {
       out.push_back({e.path().filename(), (e.path() / "input.dat").string()});

@@ -140,5 +140,39 @@ TEST(Export, StationTableReadBackEqualsTheReport) {
   EXPECT_GT(compared, 1000u);
 }
 
+// The SI cantilever through the exports: units in SI, and the exported
+// results obey statics: above the soil the moment is the top load times the
+// depth, and the net forces of all stations balance.
+TEST(Export, SiCantileverUnitsAndStatics) {
+  const std::string dir = cli_scratch();
+  write_file(dir + "/si.dat", si_cantilever());
+  const CliResult r = korven_cli("run " + dir + "/si.dat --json " + dir + "/si.json --csv " + dir);
+  ASSERT_EQ(r.code, 0) << r.out;
+  EXPECT_NE(r.out.find("  largest moment            15.35 kN-m  at     1.80 m\n"),
+            std::string::npos)
+      << r.out;
+  const auto doc = nlohmann::json::parse(read_file(dir + "/si.json"));
+  const auto& st = doc["runs"][0]["problems"][0]["tables"]["stations"];
+  EXPECT_EQ(st["units"], nlohmann::json({"m", "m", "kN-m", "kN", "kN", "kN-m2", "kN/m"}));
+  double net = 0;
+  for (const auto& row : st["rows"]) {
+    const double depth = row[0].get<double>();
+    if (depth <= 1.2 + 1e-9) {
+      EXPECT_NEAR(row[2].get<double>(), 9.0 * depth, 1e-3) << depth;
+    }
+    EXPECT_NEAR(row[5].get<double>(), 2.0e8 * 2.08e8 * 1e-12, 1e-6);
+    net += row[4].get<double>();
+  }
+  EXPECT_NEAR(net, 0.0, 1e-2);
+  std::string header;
+  csv_rows(read_file(dir + "/si-p1-stations.csv"), header);
+  EXPECT_EQ(header,
+            "depth (m),deflection (m),moment (kN-m),shear (kN),net force per station "
+            "(kN),EI (kN-m2),soil reaction (kN/m)\r");
+  std::string py;
+  csv_rows(read_file(dir + "/si-p1-py-curves.csv"), py);
+  EXPECT_EQ(py, "curve,depth (m),station,point,y (m),p (kN/m)\r");
+}
+
 }  // namespace
 }  // namespace korven::testing
