@@ -143,6 +143,26 @@ TEST(PressureTable, SiTipStationTakesItsOwnLoad) {
   EXPECT_EQ(s->stations.Q[30], 0.0);
 }
 
+// SI, HF = 1.3 m: the last step of the sublayer above it lands a rounding
+// below 1.3 in doubles. It is the excavation line: the undrained clay's
+// gradient there still leaves the water out of the active part, and the
+// excavation-side water share keeps the value of the step before.
+TEST(PressureTable, StepAtTheExcavationLineWithinTolerance) {
+  auto s = ep_wall(2, 20, 0.2, 1.3, 1.0);
+  s->soil.ZWB = 0.0;
+  s->soil.ZWE = 1.0;
+  ep_layer(*s, 1, 0.0, 5.0, 18.0, 5.0, 0.0);
+  const auto run = testing::run_epress(*s);
+  ASSERT_FALSE(run.ended) << run.message;
+  ASSERT_GT(ep_cell(*s, kDEPTH, 27), 1.3);
+  ASSERT_LT(ep_cell(*s, kDEPTH, 27), 1.3 + 1e-12);
+  const double ka = s->pressure.KA[0], gw = double(9.81f);
+  const double active = ka * (18.0 - gw) * 1.3 - 10.0 * std::sqrt(ka);
+  // Net water: the backfill's 1.3 m less the excavation side's 0.3 m.
+  EXPECT_NEAR(ep_cell(*s, kPLOAD, 27), active + gw * 1.0, 1e-9);
+  EXPECT_NEAR(ep_cell(*s, kPTOT, 27), ka * 18.0 * 1.3 - 10.0 * std::sqrt(ka) - gw * 0.25, 1e-9);
+}
+
 // Below ZWIDTH the table is scaled by WP instead of WA, and stays so.
 TEST(PressureTable, WidthSwitchesAtZwidth) {
   auto s = ep_wall(1, 20, 12.0, 120.0, 12.0);
