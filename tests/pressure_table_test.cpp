@@ -157,7 +157,7 @@ TEST(PressureTable, StepAtTheExcavationLineWithinTolerance) {
   ASSERT_GT(ep_cell(*s, kDEPTH, 27), 1.3);
   ASSERT_LT(ep_cell(*s, kDEPTH, 27), 1.3 + 1e-12);
   const double ka = s->pressure.KA[0], gw = double(9.81f);
-  const double active = ka * (18.0 - gw) * 1.3 - 10.0 * std::sqrt(ka);
+  const double active = ka * 18.0 * 1.3 - gw * 1.3 - 10.0 * std::sqrt(ka);
   // Net water: the backfill's 1.3 m less the excavation side's 0.3 m.
   EXPECT_NEAR(ep_cell(*s, kPLOAD, 27), active + gw * 1.0, 1e-9);
   EXPECT_NEAR(ep_cell(*s, kPTOT, 27), ka * 18.0 * 1.3 - 10.0 * std::sqrt(ka) - gw * 0.25, 1e-9);
