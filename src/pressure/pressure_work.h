@@ -51,6 +51,13 @@ int tip_sublayer(const Store& store);
 // for the ten-step integration of FORCES (working values, no factor).
 double working_surcharge(const PressureTables& p, double H, double n);
 
+// Writes one value as the field E12.5 (0.ddddd with an exponent) at p and
+// returns the end: exactly the text the general writer gives, at a fraction
+// of its cost (the table has thousands of rows of 13 values).
+char* put_e12_5(char* p, double v);
+// The same for the field 1PE12.5 (d.ddddd with an exponent).
+char* put_1pe12_5(char* p, double v);
+
 // The routines of EPRESS, in their order.
 void PROFIL(Store& store);
 void OUTPT(Store& store);

@@ -6,7 +6,6 @@
 #include <charconv>
 #include <cmath>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -49,6 +48,39 @@ void clay_warning(OutFile& f) {
   f.print("5X,A,A", {"retained soil to simulate drained ", "and/or long-term conditions)."});
 }
 
+constexpr double kPow10[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                               1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                               1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// The table's own form, -0.ddddd E+xx: the five digits times an exact power
+// of ten in one rounded operation, which is the correctly rounded value a
+// general conversion gives too. False for any other text.
+bool parse_table_value(const char* p, const char* end, double& v, const char*& next) {
+  const bool neg = p < end && *p == '-';
+  if (neg) ++p;
+  if (end - p < 11 || p[0] != '0' || p[1] != '.' || p[7] != 'E' || (p[8] != '+' && p[8] != '-')) {
+    return false;
+  }
+  int n = 0;
+  for (int k = 2; k < 7; ++k) {
+    if (!is_digit(p[k])) return false;
+    n = n * 10 + (p[k] - '0');
+  }
+  if (!is_digit(p[9]) || !is_digit(p[10])) return false;
+  if (end - p > 11 && !(p[11] == ' ' || p[11] == ',' || p[11] == '\n' || p[11] == '\r')) {
+    return false;
+  }
+  const int e = (p[9] - '0') * 10 + (p[10] - '0');
+  const int k = (p[8] == '-' ? -e : e) - 5;
+  if (k > 22 || k < -22) return false;
+  const double a = k >= 0 ? n * kPow10[k] : n / kPow10[-k];
+  v = neg ? -a : a;
+  next = p + 11;
+  return true;
+}
+
 // A cursor over the text of the table file.
 struct Scanner {
   const char* p;
@@ -56,9 +88,17 @@ struct Scanner {
   void skip() {
     while (p < end && (*p == ' ' || *p == ',' || *p == '\n' || *p == '\r' || *p == '\t')) ++p;
   }
-  template <class T>
-  bool next(T& v) {
+  bool next(double& v) {
     skip();
+    if (parse_table_value(p, end, v, p)) return true;
+    return general(v);
+  }
+  bool next(int& v) {
+    skip();
+    return general(v);
+  }
+  template <class T>
+  bool general(T& v) {
     const auto r = std::from_chars(p, end, v);
     if (r.ec != std::errc() ||
         (r.ptr < end && !(*r.ptr == ' ' || *r.ptr == ',' || *r.ptr == '\n' || *r.ptr == '\r'))) {
@@ -74,7 +114,10 @@ void read_table(Store& store) {
   const std::string& path = store.run.ep_path;
   std::ifstream in(path, std::ios::binary);
   if (!in) input_error("cannot read the earth-pressure table file '" + path + "'");
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  in.seekg(0, std::ios::end);
+  std::string text(static_cast<size_t>(std::max<std::streamoff>(in.tellg(), 0)), '\0');
+  in.seekg(0, std::ios::beg);
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
   Scanner sc{text.data(), text.data() + text.size()};
   int nr = 0;
   if (!sc.next(nr) || nr < 1 || nr > store.pressure.NCAP) {
@@ -172,19 +215,34 @@ void load_generated_pressure(Store& store) {
     for (int col = kPSOIL; col < kEpFileColumns; ++col) w[static_cast<size_t>(col)][e] *= width;
   }
   const std::vector<int> rows = shown_rows(nr, si);
+  // Each row in the layout 5X,1P,E12.5,8X,1P,E12.5.
+  char line[160];
   for (int r : rows) {
     const size_t e = static_cast<size_t>(r);
-    f.print("5X,1P,E12.5,8X,1P,E12.5", {shown_depth(store, w[kDEPTH][e]), w[kPTOT][e]});
+    char* q = std::fill_n(line, 5, ' ');
+    q = put_1pe12_5(q, shown_depth(store, w[kDEPTH][e]));
+    q = std::fill_n(q, 8, ' ');
+    q = put_1pe12_5(q, w[kPTOT][e]);
+    *q++ = '\n';
+    f.put(std::string_view(line, static_cast<size_t>(q - line)));
   }
   for (int r = 0; r < nr; ++r) w[kPTOT][static_cast<size_t>(r)] *= h;
 
   OutFile& plot = store.run.plot;
   plot.print_free({static_cast<int>(rows.size()), 1});
+  // Each row in the layout 10(2X,E12.5), nine values.
   for (int r : rows) {
     const size_t e = static_cast<size_t>(r);
     if (w[kPSOIL][e] == 0.0) w[kPSOIL][e] = kPsoilZero;
-    plot.print("10(2X,E12.5)", {w[kDEPTH][e], w[kPTOT][e] / h, w[kPLOAD][e], w[kPGROSS][e],
-                                w[kPQUNI][e], w[kPAPP][e], w[kPQS][e], w[kPWNET][e], w[kPCOH][e]});
+    char* q = line;
+    for (double v : {w[kDEPTH][e], w[kPTOT][e] / h, w[kPLOAD][e], w[kPGROSS][e], w[kPQUNI][e],
+                     w[kPAPP][e], w[kPQS][e], w[kPWNET][e], w[kPCOH][e]}) {
+      q = std::fill_n(q, 2, ' ');
+      q = put_e12_5(q, v);
+    }
+    q = std::fill_n(q, 2, ' ');
+    *q++ = '\n';
+    plot.put(std::string_view(line, static_cast<size_t>(q - line)));
   }
   load_stations(store);
 }
