@@ -149,7 +149,8 @@ void BULK(Store& store) {
       ++j;
       const bool at_hf = std::fabs(z - s.HF) <= kTol;
       const bool deeper = z > s.HF && !at_hf;
-      double aw = v.aw0, an = v.an0, ac = v.ac0, water = v.ww * (z - s.ZWB);
+      double aw = v.aw0, an = v.an0, ac = v.ac0;
+      const double water = v.ww > 0.0 ? v.ww * (z - s.ZWB) : 0.0;
       double pas = v.pas0 + v.pasg * dz, res = v.res0 + v.resg * dz;
       if (v.above) {
         const double g = deeper ? v.angd : v.ang;
@@ -182,7 +183,7 @@ void BULK(Store& store) {
       }
       const double pgross = ac - fm * ka * p.QS[i];
       const double pquni = v.quni;
-      double pcoh = -v.ct;
+      double pcoh = 0.0 - v.ct;  // +0 without cohesion
       if (-v.ct + (pgross + W + pquni) < kCohTol) pcoh = -(pgross + W + pquni);
       set(kDEPTH, j, z);
       set(kPTOT, j, ptot);
