@@ -207,7 +207,34 @@ TEST(PressureForces, WaterForcesOfDrainedSublayers) {
   EXPECT_NE(run.report.find("ACTIVE WATER PRESSURE OF EACH LAYER"), std::string::npos);
 }
 
+// The single surcharge of the SURCHARGE record is integrated over the
+// sublayers above the excavation line in relative depths z/HF: soil that
+// starts above the wall top with no free height has nothing to scale by,
+// and takes no surcharge force.
+TEST(PressureForces, SingleSurchargeWithoutFreeHeightAddsNothing) {
+  auto s = ep_wall(1, 20, 12.0, 0.0, 12.0);
+  s->soil.PSUR = 1000.0;
+  s->soil.XSUR = 24.0;
+  ep_layer(*s, 4, -24.0, 300.0, 0.07, 0.0, 30.0);
+  const auto run = run_epress(*s);
+  ASSERT_FALSE(run.ended) << run.message;
+  ASSERT_EQ(s->pressure.IEXC, 2);
+  EXPECT_EQ(s->pressure.PA1[0], 0.0);
+  EXPECT_NEAR(s->pressure.PA2[0], 0.5 * s->pressure.KA[0] * 24.0 * 24.0 * 0.07, 1e-9);
+}
+
 // ---------------------------------------------------------------- run ends
+
+// A wall too long for a table in one-inch steps ends with the storage
+// message instead of exhausting the memory.
+TEST(PressureProfile, TableBeyondStorageIsAnErrorStop) {
+  auto s = ep_wall(1, 409, 600.0, 120.0, 12.0);
+  ep_layer(*s, 4, 0.0, 300.0, 0.07, 0.0, 30.0);
+  const auto run = run_epress(*s);
+  ASSERT_TRUE(run.ended);
+  EXPECT_EQ(run.kind, RunEnd::Kind::ErrorStop);
+  EXPECT_EQ(run.message, kTooMuchData);
+}
 
 TEST(PressureProfile, NoSublayerAtTheFreeHeightStopsWithCodeOne) {
   auto s = ep_wall(1, 30, 12.0, 400.0, 12.0);

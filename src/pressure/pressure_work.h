@@ -22,6 +22,10 @@ inline constexpr double kCohTol = double(1.0e-4f);     // PCOH limit of a compre
 inline constexpr double kGamWaterSi = double(9.81f);   // kN/m3
 inline constexpr double kGamWaterEn = double(0.036f);  // lb/in3
 
+// Rows the depth-step table may have: a 409-increment wall of 40 ft
+// increments in one-inch steps.
+inline constexpr double kMaxEpRows = 200000.0;
+
 // Surcharge constants of the elastic solutions modified for a rigid wall.
 inline constexpr double kPoint1 = double(0.28f);
 inline constexpr double kPoint2 = double(1.77f);

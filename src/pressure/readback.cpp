@@ -157,7 +157,7 @@ void load_stations(Store& store) {
   const double h = c.DX;
   const int nr = p.NR;
   const double mlast = std::round(depth[static_cast<size_t>(nr - 1)] / h) + 1.0;
-  const int m = mlast > kLastStation + 1 ? kLastStation + 1 : mlast < 1.0 ? 1 : int(mlast);
+  const int m = mlast >= kLastStation + 1 ? kLastStation + 1 : mlast >= 1.0 ? int(mlast) : 1;
   const int nspring = c.KEP == 4 ? spring_count(store) : -1;
   double prev = 0.0;
   int r = 1;
