@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "pressure/pressure_work.h"
@@ -24,23 +26,26 @@ constexpr double kPow10[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
 // rounding half (its error is below 1e-9 here); exact halves and far
 // exponents take the correctly rounded general conversion.
 void significant_digits(double a, int digits, char* d, int& E) {
-  int b = 0;
-  std::frexp(a, &b);
-  int e = static_cast<int>(std::floor((b - 1) * 0.30102999566398120));
-  const double lo = kPow10[digits - 1], hi = kPow10[digits];
-  for (int tries = 0; tries < 3; ++tries) {
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &a, sizeof bits);
+  const int b = static_cast<int>((bits >> 52) & 0x7ff) - 1022;  // a = f 2^b, f in [0.5, 1)
+  // floor((b - 1) log10 2), exact over the range of doubles.
+  int e = ((b - 1) * 78913) >> 18;
+  const int lo = digits == 5 ? 10000 : 100000, hi = 10 * lo;
+  for (int tries = 0; tries < 3 && b > -1022; ++tries) {
     const int k = digits - 1 - e;
     if (k > 22 || k < -22) break;
     const double q = k >= 0 ? a * kPow10[k] : a / kPow10[-k];
-    const double f = std::floor(q);
-    if (std::fabs(q - f - 0.5) < 1.0e-7) break;
-    const double r = q - f > 0.5 ? f + 1.0 : f;
-    if (r < lo) {
+    if (!(q < 100.0 * hi)) break;
+    const int f = static_cast<int>(q);
+    const double frac = q - f;
+    if (std::fabs(frac - 0.5) < 1.0e-7) break;
+    int n = frac > 0.5 ? f + 1 : f;
+    if (n < lo) {
       --e;
-    } else if (r >= hi) {
+    } else if (n >= hi) {
       ++e;
     } else {
-      long long n = static_cast<long long>(r);
       for (int i = digits - 1; i >= 0; --i, n /= 10) d[i] = static_cast<char>('0' + n % 10);
       E = e + 1;
       return;
