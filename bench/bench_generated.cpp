@@ -11,6 +11,7 @@
 
 #include "engine/entry.h"
 #include "engine/store.h"
+#include "pressure/pressure.h"
 
 namespace {
 
@@ -58,6 +59,29 @@ void BM_GeneratedRun409(benchmark::State& state) {
   state.SetLabel("per problem run");
 }
 BENCHMARK(BM_GeneratedRun409)->Unit(benchmark::kMicrosecond);
+
+// The earth-pressure step alone on the same problem: EPRESS with its table
+// file, and the read-back with its report rows, plot block and station loads.
+void BM_GeneratedPressureStep409(benchmark::State& state) {
+  if (!enter_scratch()) {
+    state.SkipWithError("cannot make a scratch folder");
+    return;
+  }
+  korven::Store* store = new korven::Store();
+  korven::ikorven(*store, KORVEN_HANDSHAKE_FIRST, KORVEN_HANDSHAKE_SECOND);
+  for (auto _ : state) {
+    store->run.report.open("step-out.txt");
+    store->run.plot.open("step-plot.txt");
+    store->soil.WCUR = store->soil.WA;
+    korven::EPRESS(*store);
+    korven::load_generated_pressure(*store);
+    store->run.report.close();
+    store->run.plot.close();
+  }
+  state.SetLabel(std::to_string(store->pressure.NR) + " table rows");
+  delete store;
+}
+BENCHMARK(BM_GeneratedPressureStep409)->Unit(benchmark::kMicrosecond);
 
 // Reading and writing again every file the run writes: the floor a run
 // that writes them cannot go below.
