@@ -185,8 +185,9 @@ TEST(PressureTable, WidthSwitchesAtZwidth) {
 namespace korven {
 namespace {
 
-// The table's value writer gives exactly the general E12.5 text: halves,
-// carries into the exponent, signs, zero and three-digit exponents.
+// The table's value writers give exactly the general E12.5 and 1PE12.5
+// text: halves, carries into the exponent, signs, zero and three-digit
+// exponents; the reader gives back what a general conversion reads.
 TEST(PressureTable, TableValueWriterMatchesTheGeneralWriter) {
   std::vector<double> values = {
       0.0,     -0.0,    1.0,      -1.0,     9.999995,   9.999994999, 0.999995,  123456.5, 1.234565,
@@ -202,6 +203,16 @@ TEST(PressureTable, TableValueWriterMatchesTheGeneralWriter) {
     char buf[40];
     ASSERT_EQ(std::string(buf, put_e12_5(buf, v)), edit_E(v, 12, 5)) << v;
     ASSERT_EQ(std::string(buf, put_1pe12_5(buf, v)), edit_E(v, 12, 5, 1)) << v;
+    // Read back as any conversion reads the text.
+    const std::string text = edit_E(v, 12, 5);
+    const char* from = text.c_str() + text.find_first_not_of(' ');
+    const char* end = text.c_str() + text.size();
+    double back = 0.0;
+    const char* next = nullptr;
+    if (parse_table_value(from, end, back, next)) {
+      ASSERT_EQ(back, std::strtod(text.c_str(), nullptr)) << text;
+      ASSERT_EQ(next, end);
+    }
   }
 }
 

@@ -62,6 +62,12 @@ char* put_e12_5(char* p, double v);
 // The same for the field 1PE12.5 (d.ddddd with an exponent).
 char* put_1pe12_5(char* p, double v);
 
+// Reads one value written as E12.5 (-0.ddddd E+xx) at p: the five digits
+// times an exact power of ten in one rounded operation, which is the
+// correctly rounded value a general conversion gives too. False, with
+// nothing read, for any other text; else next is set past the field.
+bool parse_table_value(const char* p, const char* end, double& v, const char*& next);
+
 // The routines of EPRESS, in their order.
 void PROFIL(Store& store);
 void OUTPT(Store& store);

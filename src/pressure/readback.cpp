@@ -48,39 +48,6 @@ void clay_warning(OutFile& f) {
   f.print("5X,A,A", {"retained soil to simulate drained ", "and/or long-term conditions)."});
 }
 
-constexpr double kPow10[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                               1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                               1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-// The table's own form, -0.ddddd E+xx: the five digits times an exact power
-// of ten in one rounded operation, which is the correctly rounded value a
-// general conversion gives too. False for any other text.
-bool parse_table_value(const char* p, const char* end, double& v, const char*& next) {
-  const bool neg = p < end && *p == '-';
-  if (neg) ++p;
-  if (end - p < 11 || p[0] != '0' || p[1] != '.' || p[7] != 'E' || (p[8] != '+' && p[8] != '-')) {
-    return false;
-  }
-  int n = 0;
-  for (int k = 2; k < 7; ++k) {
-    if (!is_digit(p[k])) return false;
-    n = n * 10 + (p[k] - '0');
-  }
-  if (!is_digit(p[9]) || !is_digit(p[10])) return false;
-  if (end - p > 11 && !(p[11] == ' ' || p[11] == ',' || p[11] == '\n' || p[11] == '\r')) {
-    return false;
-  }
-  const int e = (p[9] - '0') * 10 + (p[10] - '0');
-  const int k = (p[8] == '-' ? -e : e) - 5;
-  if (k > 22 || k < -22) return false;
-  const double a = k >= 0 ? n * kPow10[k] : n / kPow10[-k];
-  v = neg ? -a : a;
-  next = p + 11;
-  return true;
-}
-
 // A cursor over the text of the table file.
 struct Scanner {
   const char* p;

@@ -105,4 +105,32 @@ char* put_1pe12_5(char* p, double v) {
   return put_exponent(p, E - 1);
 }
 
+namespace {
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+}  // namespace
+
+bool parse_table_value(const char* p, const char* end, double& v, const char*& next) {
+  const bool neg = p < end && *p == '-';
+  if (neg) ++p;
+  if (end - p < 11 || p[0] != '0' || p[1] != '.' || p[7] != 'E' || (p[8] != '+' && p[8] != '-')) {
+    return false;
+  }
+  int n = 0;
+  for (int k = 2; k < 7; ++k) {
+    if (!is_digit(p[k])) return false;
+    n = n * 10 + (p[k] - '0');
+  }
+  if (!is_digit(p[9]) || !is_digit(p[10])) return false;
+  if (end - p > 11 && !(p[11] == ' ' || p[11] == ',' || p[11] == '\n' || p[11] == '\r')) {
+    return false;
+  }
+  const int e = (p[9] - '0') * 10 + (p[10] - '0');
+  const int k = (p[8] == '-' ? -e : e) - 5;
+  if (k > 22 || k < -22) return false;
+  const double a = k >= 0 ? n * kPow10[k] : n / kPow10[-k];
+  v = neg ? -a : a;
+  next = p + 11;
+  return true;
+}
+
 }  // namespace korven
