@@ -85,6 +85,30 @@ struct Job {
   RunPaths paths;  // files of the run
 };
 
+// What each stop code of the generators means, for the engineer.
+std::string stop_words(const std::string& code) {
+  if (code == "1") {
+    return "stop 1: the soil profile cannot be used (no soil layer boundary at the excavation "
+           "line, or a depth beyond the strength distribution of the p-y curves)";
+  }
+  if (code == "2") return "stop 2: the soil profile needs more than 20 sublayers";
+  if (code == "4") {
+    return "stop 4: a depth beyond a side profile or the unit-weight distribution of the p-y "
+           "curves";
+  }
+  if (code.empty()) {
+    return "stop without a code: a depth beyond the friction-angle distribution of the p-y "
+           "curves, or rock without compressive strength";
+  }
+  return "stop " + code;
+}
+
+// The closing message of a run in words: a stop code says which stop it was.
+std::string ending_words(int status, const std::string& message) {
+  if (status == KORVEN_STOP_CODE) return stop_words(message);
+  return message;
+}
+
 void print_summary(const RunRecord& r, const RunPaths& p) {
   for (const ProblemSummary& s : r.problems) {
     std::cout << "problem " << s.number << ": " << s.line << "\n";
@@ -113,7 +137,8 @@ void print_summary(const RunRecord& r, const RunPaths& p) {
     }
   }
   std::cout << "run " << status_text(r.status);
-  if (!r.message.empty()) std::cout << ": " << r.message;
+  const std::string words = ending_words(r.status, r.message);
+  if (!words.empty()) std::cout << ": " << words;
   std::cout << "\n";
   std::cout << "report:     " << p.report.string() << "\n"
             << "plot data:  " << p.plot.string() << "\n"
@@ -195,8 +220,9 @@ bool run_one(const Job& job, const Options& opt, Progress& progress, const std::
   print_summary(record, p);
   bool ok = record.status == KORVEN_COMPLETED;
   if (!ok) {
-    std::cerr << "korven: " << status_text(record.status) << (record.message.empty() ? "" : ": ")
-              << record.message << "\n";
+    const std::string words = ending_words(record.status, record.message);
+    std::cerr << "korven: " << status_text(record.status) << (words.empty() ? "" : ": ") << words
+              << "\n";
   }
   try {
     write_whole(p.record(), record_json(record).dump(1) + "\n");
