@@ -15,15 +15,8 @@
 
 namespace korven::testing {
 
-// A scratch file unique to the running test and process.
-inline std::string ep_scratch(const std::string& name) {
-  const ::testing::TestInfo* t = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string tag = t != nullptr ? std::string(t->test_suite_name()) + "_" + t->name() : "";
-  for (char& ch : tag) {
-    if (ch == '/') ch = '_';
-  }
-  return ::testing::TempDir() + "korven_" + std::to_string(getpid()) + "_" + tag + "_" + name;
-}
+// A scratch file in the running test's own folder, removed when the test ends.
+inline std::string ep_scratch(const std::string& name) { return scratch_dir() + "/" + name; }
 
 // A wall of ninc increments of h with the excavation line at hf, widths
 // wa = wp, the water tables far below the tip, FMOD 1 and KEP = kep.

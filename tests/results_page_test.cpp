@@ -251,7 +251,7 @@ TEST(ResultsPage, RunsThatEndEarlySaySo) {
   write_file(dir + "/code.dat", input);
   r = korven_cli("run " + dir + "/code.dat --html --json " + dir + "/code.json");
   EXPECT_EQ(r.code, 1) << r.out;
-  EXPECT_NE(r.out.find("run ended on a stop code: 4"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("run ended on a stop code: stop 4"), std::string::npos) << r.out;
   page = read_file(dir + "/code/code.html");
   EXPECT_NE(page.find("The run ended on a stop code: 4, before this problem was solved"),
             std::string::npos)
