@@ -122,6 +122,24 @@ std::vector<double> numbers(const std::string& line) {
   return out;
 }
 
+// What each stop code of the generators means, for the engineer.
+std::string stop_words(const std::string& code) {
+  if (code == "1") {
+    return "stop 1: the soil profile cannot be used (no soil layer boundary at the excavation "
+           "line, or a depth beyond the strength distribution of the p-y curves)";
+  }
+  if (code == "2") return "stop 2: the soil profile needs more than 20 sublayers";
+  if (code == "4") {
+    return "stop 4: a depth beyond a side profile or the unit-weight distribution of the p-y "
+           "curves";
+  }
+  if (code.empty()) {
+    return "stop without a code: a depth beyond the friction-angle distribution of the p-y "
+           "curves, or rock without compressive strength";
+  }
+  return "stop " + code;
+}
+
 bool is_count(double v) { return v == static_cast<double>(static_cast<long>(v)) && v >= 0; }
 
 // One results block of the plot-data file.
@@ -296,6 +314,7 @@ int run(const std::string& input_arg, std::string out_dir) {
       break;
     case KORVEN_STOP_CODE:
       how = "ended on a stop code";
+      msg = stop_words(msg);
       break;
     case KORVEN_INPUT_ERROR:
       how = "ended on unreadable input";
