@@ -72,7 +72,8 @@ TEST(SoilSprings, StationCountRoundsHalfAway) {
   const struct {
     double zwidth;
     int n;
-  } cases[] = {{120.0, 10}, {126.0, 11}, {125.9, 10}, {5.9, 0}, {6.0, 1}, {-30.0, 0}, {1e30, 1000000}};
+  } cases[] = {{120.0, 10}, {126.0, 11}, {125.9, 10},    {5.9, 0},
+               {6.0, 1},    {-30.0, 0},  {1e30, 1000000}};
   for (const auto& k : cases) {
     s->control.ZWIDTH = k.zwidth;
     EXPECT_EQ(spring_count(*s), k.n) << k.zwidth;
@@ -87,11 +88,11 @@ TEST(SoilSprings, DeflectionsOfTheWalls) {
   const struct {
     int iunit;
     double wa, wp, b, ymax;
-  } cases[] = {{1, 12.0, 12.0, 12.0, 40.0},    // sheet pile, WREF = 96 in
-               {1, 48.0, 12.0, 96.0, 40.0},    // soldier pile, WA/WP = 4
-               {1, 12.0, 48.0, 12.0, 40.0},    // WA below WP: RWAP is 1
-               {2, 1.0, 1.0, w1, 1.0},         // SI sheet pile
-               {2, 2.0, 0.5, 2.4384, 1.0}};    // SI soldier pile, WREF = 8 ft
+  } cases[] = {{1, 12.0, 12.0, 12.0, 40.0},  // sheet pile, WREF = 96 in
+               {1, 48.0, 12.0, 96.0, 40.0},  // soldier pile, WA/WP = 4
+               {1, 12.0, 48.0, 12.0, 40.0},  // WA below WP: RWAP is 1
+               {2, 1.0, 1.0, w1, 1.0},       // SI sheet pile
+               {2, 2.0, 0.5, 2.4384, 1.0}};  // SI soldier pile, WREF = 8 ft
   for (const auto& k : cases) {
     SCOPED_TRACE(k.wa / k.wp);
     const double h = k.iunit == 1 ? 12.0 : 0.3;
@@ -142,7 +143,8 @@ TEST(SoilSprings, PointsFromTheTableAndTheLayerModulus) {
     EXPECT_EQ(py.STA[i], k.j);
     EXPECT_EQ(py.NPTS[i], 6);
     EXPECT_EQ(py.CONTD[i], 1);
-    const double p[6] = {ppas(z), ppas(z), k.p3, prest(z), psoil(z) + kSurcharge, psoil(z) + kSurcharge};
+    const double p[6] = {
+        ppas(z), ppas(z), k.p3, prest(z), psoil(z) + kSurcharge, psoil(z) + kSurcharge};
     for (int q = 0; q < 6; ++q) EXPECT_NEAR(py.PP[i][q], p[q], 1e-12) << q;
   }
 }
