@@ -134,8 +134,8 @@ void load_stations(Store& store) {
       if (r < nr) {
         const double d0 = depth[static_cast<size_t>(r - 1)], d1 = depth[static_cast<size_t>(r)];
         const double l0 = load[static_cast<size_t>(r - 1)], l1 = load[static_cast<size_t>(r)];
-        // Two rows a rounding apart in the file: take the deeper one.
-        q = d1 > d0 ? l0 + (l1 - l0) * (d - d0) / (d1 - d0) : l1;
+        // d0 < d - 1e-6 h <= d1: the rows around the station never coincide.
+        q = l0 + (l1 - l0) * (d - d0) / (d1 - d0);
       }
     }
     store.stations.Q[j] += q;
