@@ -112,6 +112,12 @@ TEST(SoilSprings, DeflectionsOfTheWalls) {
   ASSERT_FALSE(build_springs(*s).ended);
   EXPECT_DOUBLE_EQ(s->py.YP[0][1], -3.6);
   EXPECT_DOUBLE_EQ(s->soil.RWAP, 4.0);
+  // Without a resisting width the ratio of the problem before stays.
+  s->soil.WA = 12.0;
+  s->soil.WP = 0.0;
+  ASSERT_FALSE(build_springs(*s).ended);
+  EXPECT_DOUBLE_EQ(s->soil.RWAP, 4.0);
+  EXPECT_DOUBLE_EQ(s->py.YP[0][1], -3.6);
 }
 
 // Points of the springs from the row at each station's depth, with the

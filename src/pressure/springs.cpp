@@ -83,6 +83,7 @@ int spring_count(const Store& store) {
 void SPRING(Store& store, int j) {
   const int n = spring_count(store);
   if (j < 1 || j > n) return;
+  if (j > kMaxPyCurves) error_stop(kTooMuchData);
   const ControlTables& c = store.control;
   PressureTables& t = store.pressure;
   SoilTables& s = store.soil;
