@@ -317,6 +317,12 @@ TEST(ApparentUniformClay, ActivePressureBetweenSublayerTops) {
   s->soil.LTYPE[0] = 1;
   APPARENT(*s);
   EXPECT_NEAR(col(*s, kPAPP, 150), 0.4 * 0.07 * 150, 1e-12);
+  // A sublayer top within the tolerance of H is at H: its own stress.
+  auto t = diagram(5, 150.0, 300.0,
+                   {{0, 150.000005, 0.07, 3, 0, 0.5}, {150.000005, 300, 0.07, 3, 0, 0.4}});
+  t->soil.LTYPE[0] = 1;
+  APPARENT(*t);
+  EXPECT_DOUBLE_EQ(col(*t, kPAPP, 150), 0.4 * t->pressure.SIGV[1]);
 }
 
 // Zero divisors: a free height of 0 gives no diagram rows; a zero active
