@@ -22,9 +22,8 @@ struct Rankine {
 
 TEST(PressureCoefficients, RankineActiveAndPassiveMatchTextbookValues) {
   const Rankine cases[] = {
-      {30.0, 0.0, 1.0 / 3.0, 3.0},     {35.0, 0.0, 0.2710, 3.6902},
-      {30.0, 10.0, 0.3495, 3.0},       {30.0, 20.0, 0.4142, 3.0},
-      {30.0, -10.0, 0.3495, 3.0},      {20.0, 0.0, 0.4903, 2.0396},
+      {30.0, 0.0, 1.0 / 3.0, 3.0}, {35.0, 0.0, 0.2710, 3.6902}, {30.0, 10.0, 0.3495, 3.0},
+      {30.0, 20.0, 0.4142, 3.0},   {30.0, -10.0, 0.3495, 3.0},  {20.0, 0.0, 0.4903, 2.0396},
   };
   for (const Rankine& r : cases) {
     auto s = ep_wall(1, 20, 12.0, 120.0, 12.0);
@@ -91,10 +90,8 @@ struct Split {
 // and at the water table; a cut within TOL of a boundary falls on it.
 TEST(PressureProfile, SplitsAtExcavationAndWaterTable) {
   const Split cases[] = {
-      {"both inside", 120.0, 60.0, 4, 4, 2},
-      {"equal", 120.0, 120.0, 3, 3, 3},
-      {"at a boundary", 100.000004, 1.0e6, 2, 2, 0},
-      {"no free height", 0.0, 1.0e6, 2, 1, 0},
+      {"both inside", 120.0, 60.0, 4, 4, 2},         {"equal", 120.0, 120.0, 3, 3, 3},
+      {"at a boundary", 100.000004, 1.0e6, 2, 2, 0}, {"no free height", 0.0, 1.0e6, 2, 1, 0},
       {"water at the surface", 120.0, 0.0, 3, 3, 1},
   };
   for (const Split& c : cases) {

@@ -106,8 +106,8 @@ TEST(Surcharge, LoadsAddWithTheirFactors) {
   ep_surload(*s, 4, 800.0, 90.0, 0.0, 0.0);
   ep_surload(*s, 3, 5.0, 60.0, 48.0, 0.0, 0.0);
   const double z = 60.0;
-  const double expected = point_closed(500.0, 120.0, 24.0, z) +
-                          line_closed(100.0, 120.0, 36.0, z) + point_closed(800.0, 120.0, 90.0, z);
+  const double expected = point_closed(500.0, 120.0, 24.0, z) + line_closed(100.0, 120.0, 36.0, z) +
+                          point_closed(800.0, 120.0, 90.0, z);
   EXPECT_NEAR(SURPRS(*s, z + 0.6), expected, 1e-5 * expected);
 }
 

@@ -20,17 +20,17 @@ double tiny(int row) { return double(static_cast<float>(row) * 1.0e-12f); }
 
 // Values of a sublayer at its top and their gradients, each times FMOD.
 struct SublayerValues {
-  double aw0 = 0, awg = 0;   // active with water
-  double an0 = 0, ang = 0;   // active without water
-  double ac0 = 0;            // active without cohesion (gradient as ang)
-  double angd = 0;           // gradient of the last two at a step deeper than HF
-  double ww = 0;             // water gradient (wd + wu)
-  double pas0 = 0, pasg = 0; // passive
-  double res0 = 0, resg = 0; // at rest
-  double qa = 0;             // net positive share of the uniform surcharge
-  double quni = 0;           // share of the uniform surcharge
-  double ct = 0;             // cohesion term 2 C SQKA times FMOD
-  bool above = false;        // above the excavation line
+  double aw0 = 0, awg = 0;    // active with water
+  double an0 = 0, ang = 0;    // active without water
+  double ac0 = 0;             // active without cohesion (gradient as ang)
+  double angd = 0;            // gradient of the last two at a step deeper than HF
+  double ww = 0;              // water gradient (wd + wu)
+  double pas0 = 0, pasg = 0;  // passive
+  double res0 = 0, resg = 0;  // at rest
+  double qa = 0;              // net positive share of the uniform surcharge
+  double quni = 0;            // share of the uniform surcharge
+  double ct = 0;              // cohesion term 2 C SQKA times FMOD
+  bool above = false;         // above the excavation line
 };
 
 SublayerValues sublayer_values(const Store& store, int i) {

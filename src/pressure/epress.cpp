@@ -58,7 +58,8 @@ void backfill_slope_warning(Store& store) {
   for (OutFile* f : {&store.run.monitor, &store.run.report}) {
     f->print("/,/,A", {"**** WARNING ******"});
     f->print(
-        "A", {"THE BACKFILL SLOPE ANGLE SHOULD BE LESS THAN THE 'INTERNAL FRICTION ANGLE OF SAND."});
+        "A",
+        {"THE BACKFILL SLOPE ANGLE SHOULD BE LESS THAN THE 'INTERNAL FRICTION ANGLE OF SAND."});
   }
 }
 

@@ -36,8 +36,7 @@ void earth_heading(Store& store) {
   f.print("6X,A", {"*      ACTIVE EARTH PRESSURE OF EACH LAYER       *"});
   f.print("A", {stars});
   f.print("");
-  f.print("6X,A,A",
-          {" LAYER     PA1     Z1        PA2     Z2        PA3     Z3", "        PA4"});
+  f.print("6X,A,A", {" LAYER     PA1     Z1        PA2     Z2        PA3     Z3", "        PA4"});
   f.print("6X,'  NO',3(4X,A4,A1,A2,1X,3X,A3),4X,A4,A1,A2",
           {u.UFOR4, u.USLASH, u.ULEN2, u.UDEPL, u.UFOR4, u.USLASH, u.ULEN2, u.UDEPL, u.UFOR4,
            u.USLASH, u.ULEN2, u.UDEPL, u.UFOR4, u.USLASH, u.ULEN2});
@@ -114,7 +113,7 @@ void FORCES(Store& store) {
       p.PW1[i] = -std::max(p.ZTOP[i] - s.ZWB, 0.0) * p.GAMW * th * p.FMOD[i];
       p.PW2[i] = -p.FMOD[i] * 0.5 * p.GAMW * th * th;
       f.print("6X,I2,2(1X,F10.2,1X,F6.2)", {i + 1, -p.PW1[i], shown_depth(store, p.Z1[i]),
-                                             -p.PW2[i], shown_depth(store, p.Z2[i])});
+                                            -p.PW2[i], shown_depth(store, p.Z2[i])});
     }
   }
   for (int i = std::max(above, 0); i < p.NZ; ++i) p.PW1[i] = p.PW2[i] = 0.0;

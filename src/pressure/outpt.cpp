@@ -39,7 +39,7 @@ void wall_block(Store& store) {
   f.print(line, {"DEPTH TO THE WATER TABLE AT BACKFILL   = ", shown_depth(store, s.ZWB), depth});
   f.print(line, {"DEPTH TO THE WATER TABLE AT EXCAVATION = ", shown_depth(store, s.ZWE), depth});
   f.print("6X,A,1P,E10.3,A4,A1,A2,A2,A1", {"UNIT WEIGHT OF WATER                   = ", p.GAMW,
-                                          u.UFOR4, u.USLASH, u.ULEN2, u.UPOW, u.UTHREE});
+                                           u.UFOR4, u.USLASH, u.ULEN2, u.UPOW, u.UTHREE});
   f.print("6X,A,1P,E10.3", {"SLOPE OF THE BACKFILL (deg.)           = ", s.BETA});
   f.print("6X,A,1P,E10.3", {"SLOPE OF THE EXCAVATION GROUND (deg.)  = ", s.BETAE});
   f.print("6X,A,1P,E10.3", {"MODIFICATION FOR ACTIVE EARTH PRESSURE = ", s.FMOD});
@@ -66,8 +66,8 @@ void equivalent_pressure(Store& store) {
         "record SOILWALL: the backfill slope BETA must be less than 45 + PHI/2 degrees of the "
         "first soil layer");
   }
-  p.QEQ = std::tan(s.BETA / kDegree) * g1 * std::sin((45.0 - phi1 / 2.0) / kDegree) * (s.HF - z1) /
-          den;
+  p.QEQ =
+      std::tan(s.BETA / kDegree) * g1 * std::sin((45.0 - phi1 / 2.0) / kDegree) * (s.HF - z1) / den;
   OutFile& f = store.run.report;
   f.print("/,6X,'EQUIVALENT SURFACE PRESSURE  =',1P,E10.3,A4,A1,A2,A2,A1",
           {p.QEQ, u.UFOR4, u.USLASH, u.ULEN2, u.UPOW, u.UTWO});

@@ -11,15 +11,15 @@
 namespace korven {
 
 // Single-precision constants of the generator, used in double arithmetic.
-inline constexpr double kTol = double(1.0e-5f);       // depths closer than this coincide (in / m)
-inline constexpr double kDegree = double(57.2958f);   // degrees per radian
-inline constexpr double kKoptMin = double(1.0e-7f);   // KOPT above this replaces KA
-inline constexpr double kSurMin = double(1.0e-4f);    // smallest single surcharge FORCES counts
-inline constexpr double kHfMin = double(1.0e-6f);     // smallest free height SURPRS divides by
-inline constexpr double kQsMin = double(1.0e-6f);     // vertical surcharge below this has no share
-inline constexpr double kSliceTol = double(1.0e-6f);  // slice point "above" margin, in slices
-inline constexpr double kCohTol = double(1.0e-4f);    // PCOH limit of a compressed row
-inline constexpr double kGamWaterSi = double(9.81f);  // kN/m3
+inline constexpr double kTol = double(1.0e-5f);        // depths closer than this coincide (in / m)
+inline constexpr double kDegree = double(57.2958f);    // degrees per radian
+inline constexpr double kKoptMin = double(1.0e-7f);    // KOPT above this replaces KA
+inline constexpr double kSurMin = double(1.0e-4f);     // smallest single surcharge FORCES counts
+inline constexpr double kHfMin = double(1.0e-6f);      // smallest free height SURPRS divides by
+inline constexpr double kQsMin = double(1.0e-6f);      // vertical surcharge below this has no share
+inline constexpr double kSliceTol = double(1.0e-6f);   // slice point "above" margin, in slices
+inline constexpr double kCohTol = double(1.0e-4f);     // PCOH limit of a compressed row
+inline constexpr double kGamWaterSi = double(9.81f);   // kN/m3
 inline constexpr double kGamWaterEn = double(0.036f);  // lb/in3
 
 // Surcharge constants of the elastic solutions modified for a rigid wall.

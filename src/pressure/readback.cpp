@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "engine/run_end.h"
-#include "engine/store.h"
 #include "engine/station_array.h"
+#include "engine/store.h"
 #include "pressure/pressure.h"
 #include "pressure/pressure_work.h"
 
@@ -42,10 +42,10 @@ void clay_warning(OutFile& f) {
   f.print("");
   f.print("5X,A", {"  * WARNING *"});
   f.print("5X,A,A", {"This model uses a reduction of active loads for ", "the cohesive strength "});
-  f.print("5X,A,A", {"of clay. Please check carefully these ", "results. Please evaluate if other "});
-  f.print("5X,A,A", {"alternatives are more applicable to your model ", "(e.g., other/reduced "});
   f.print("5X,A,A",
-          {"cohesive strength, equivalent fluid pressure, ", "and/or other type of "});
+          {"of clay. Please check carefully these ", "results. Please evaluate if other "});
+  f.print("5X,A,A", {"alternatives are more applicable to your model ", "(e.g., other/reduced "});
+  f.print("5X,A,A", {"cohesive strength, equivalent fluid pressure, ", "and/or other type of "});
   f.print("5X,A,A", {"retained soil to simulate drained ", "and/or long-term conditions)."});
 }
 
@@ -60,8 +60,8 @@ struct Scanner {
   bool next(T& v) {
     skip();
     const auto r = std::from_chars(p, end, v);
-    if (r.ec != std::errc() || (r.ptr < end && !(*r.ptr == ' ' || *r.ptr == ',' ||
-                                                   *r.ptr == '\n' || *r.ptr == '\r'))) {
+    if (r.ec != std::errc() ||
+        (r.ptr < end && !(*r.ptr == ' ' || *r.ptr == ',' || *r.ptr == '\n' || *r.ptr == '\r'))) {
       return false;
     }
     p = r.ptr;
