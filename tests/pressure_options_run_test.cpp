@@ -5,6 +5,7 @@
 // equilibrium.
 #include <cmath>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,17 @@ WallRun run(const std::string& input) {
   return r;
 }
 
+// The rows of the earth-pressure table file of a run, 13 values each.
+std::vector<double> table_file(const std::string& dir) {
+  std::istringstream in(testing::read_file(dir + "/eptable.out"));
+  int nr = 0;
+  in >> nr;
+  std::vector<double> v;
+  for (double x; in >> x;) v.push_back(x);
+  EXPECT_EQ(v.size(), 13u * static_cast<size_t>(nr));
+  return v;
+}
+
 // Earth-pressure load of station j: Q less the prestress of a tie back there.
 double earth_load(const Store& s, int j) {
   double q = s.stations.Q[j];
@@ -83,10 +95,19 @@ TEST(OptionsRun, FhwaStationLoads) {
     const WallRun r = run(sand_wall(3, k.ties));
     ASSERT_EQ(r.out.status, KORVEN_COMPLETED) << r.out.message;
     EXPECT_NE(r.out.report.find("(ANCHORED WALLS, FHWA)"), std::string::npos);
+    // Dry sand without surcharge: the total and the net active force are
+    // both Rankine's.
+    EXPECT_NEAR(r.store->pressure.FTOT, F, 1e-6 * F);
     EXPECT_NEAR(r.store->pressure.FACT, F, 1e-6 * F);
+    const std::vector<double> table = table_file(r.out.dir);
     for (int j = 1; j <= 12; ++j) {
       const double expect = k.plateau * k.shares[j - 1] * kWidth * kH2;
       EXPECT_NEAR(earth_load(*r.store, j), expect, 2e-5 * k.plateau * kWidth * kH2) << j;
+      // PTOT of the row at the station's depth in the table file.
+      const size_t row = static_cast<size_t>(j * kH2);  // one row per inch from row 0
+      ASSERT_LT(13 * row + 1, table.size());
+      EXPECT_DOUBLE_EQ(table[13 * row], j * kH2);
+      EXPECT_NEAR(table[13 * row + 1], k.plateau * k.shares[j - 1], 5e-5 * k.plateau) << j;
     }
     // Below the excavation line the generated active pressure stays.
     const double below = kKa * kGam * kH * kWidth * kH2;
