@@ -124,34 +124,40 @@ TEST(SoilSprings, DeflectionsOfTheWalls) {
 // layer modulus (KPY at the layer top, truncated) setting the third point
 // and its two caps. English, h = 12 in, ZWIDTH = 15 ft: 15 springs.
 TEST(SoilSprings, PointsFromTheTableAndTheLayerModulus) {
-  auto s = spring_wall(1, 30, 12.0, 180.0, 1.0);
-  add_layer(*s, 4, 0, 60, 0.07, 0, 0, 30, 0, 90.7);     // k = 90
-  add_layer(*s, 1, 60, 120, 0.07, 2, 2, 0, 0.01, 0.0);  // clay: k = 0
-  add_layer(*s, 4, 120, 360, 0.07, 0, 0, 35, 0, 1000);  // stiff: k z WREF/10667 > PPAS - PREST
-  const auto run = build_springs(*s);
-  ASSERT_FALSE(run.ended) << run.message;
-  EXPECT_EQ(s->control.NUPY, 15);
-  const PyTable& py = s->py;
-  const struct {
-    int j;
-    double p3;
-  } cases[] = {
-      {3, 90 * 36.0 * 96 / 10667 + prest(36)},  // sand
-      {5, 90 * 60.0 * 96 / 10667 + prest(60)},  // on the boundary: the upper layer
-      {7, 1.5 * prest(84)},                     // clay: no stiffness, capped
-      {10, 1.5 * prest(120)},                   // on the boundary: clay
-      {12, 1.5 * prest(144)},                   // above the passive: capped
-  };
-  for (const auto& k : cases) {
-    SCOPED_TRACE(k.j);
-    const int i = k.j - 1;
-    const double z = 12.0 * k.j;
-    EXPECT_EQ(py.STA[i], k.j);
-    EXPECT_EQ(py.NPTS[i], 6);
-    EXPECT_EQ(py.CONTD[i], 1);
-    const double p[6] = {
-        ppas(z), ppas(z), k.p3, prest(z), psoil(z) + kSurcharge, psoil(z) + kSurcharge};
-    for (int q = 0; q < 6; ++q) EXPECT_NEAR(py.PP[i][q], p[q], 1e-12) << q;
+  // The third point is k z WREF/10667 + PREST for a continuous wall and a
+  // soldier-pile wall alike.
+  for (const double wa : {12.0, 48.0}) {
+    SCOPED_TRACE(wa);
+    auto s = spring_wall(1, 30, 12.0, 180.0, 1.0);
+    s->soil.WA = wa;
+    add_layer(*s, 4, 0, 60, 0.07, 0, 0, 30, 0, 90.7);     // k = 90
+    add_layer(*s, 1, 60, 120, 0.07, 2, 2, 0, 0.01, 0.0);  // clay: k = 0
+    add_layer(*s, 4, 120, 360, 0.07, 0, 0, 35, 0, 1000);  // stiff: k z WREF/10667 > PPAS - PREST
+    const auto run = build_springs(*s);
+    ASSERT_FALSE(run.ended) << run.message;
+    EXPECT_EQ(s->control.NUPY, 15);
+    const PyTable& py = s->py;
+    const struct {
+      int j;
+      double p3;
+    } cases[] = {
+        {3, 90 * 36.0 * 96 / 10667 + prest(36)},  // sand
+        {5, 90 * 60.0 * 96 / 10667 + prest(60)},  // on the boundary: the upper layer
+        {7, 1.5 * prest(84)},                     // clay: no stiffness, capped
+        {10, 1.5 * prest(120)},                   // on the boundary: clay
+        {12, 1.5 * prest(144)},                   // above the passive: capped
+    };
+    for (const auto& k : cases) {
+      SCOPED_TRACE(k.j);
+      const int i = k.j - 1;
+      const double z = 12.0 * k.j;
+      EXPECT_EQ(py.STA[i], k.j);
+      EXPECT_EQ(py.NPTS[i], 6);
+      EXPECT_EQ(py.CONTD[i], 1);
+      const double p[6] = {
+          ppas(z), ppas(z), k.p3, prest(z), psoil(z) + kSurcharge, psoil(z) + kSurcharge};
+      for (int q = 0; q < 6; ++q) EXPECT_NEAR(py.PP[i][q], p[q], 1e-12) << q;
+    }
   }
 }
 
