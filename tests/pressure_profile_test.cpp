@@ -207,7 +207,53 @@ TEST(PressureForces, WaterForcesOfDrainedSublayers) {
   EXPECT_NE(run.report.find("ACTIVE WATER PRESSURE OF EACH LAYER"), std::string::npos);
 }
 
+// A layer boundary at the water table that adds up a rounding above it
+// (0.4 + 1.3 < 1.7 in doubles): the sublayer below it is in the water, and
+// its water force is reported as the table counts it.
+TEST(PressureForces, WaterForceOfASublayerAtTheTableWithinRounding) {
+  auto s = ep_wall(2, 25, 0.2, 3.0, 1.0);
+  s->soil.ZWB = 1.7;
+  ep_layer(*s, 4, 0.0, 0.4, 18.0, 0.0, 30.0);
+  ep_layer(*s, 4, 0.4, 1.7, 18.0, 0.0, 30.0);
+  ep_layer(*s, 4, 1.7, 5.0, 18.0, 0.0, 30.0);
+  const auto run = run_epress(*s);
+  ASSERT_FALSE(run.ended) << run.message;
+  const PressureTables& p = s->pressure;
+  ASSERT_EQ(p.IWT, 3);
+  ASSERT_LT(p.ZTOP[2], 1.7);
+  EXPECT_TRUE(p.BELOWW[2]);
+  EXPECT_EQ(p.PW1[2], 0.0);
+  EXPECT_NEAR(p.PW2[2], -0.5 * double(9.81f) * 1.3 * 1.3, 1e-9);
+}
+
+// The single surcharge of the SURCHARGE record is integrated over the
+// sublayers above the excavation line in relative depths z/HF: soil that
+// starts above the wall top with no free height has nothing to scale by,
+// and takes no surcharge force.
+TEST(PressureForces, SingleSurchargeWithoutFreeHeightAddsNothing) {
+  auto s = ep_wall(1, 20, 12.0, 0.0, 12.0);
+  s->soil.PSUR = 1000.0;
+  s->soil.XSUR = 24.0;
+  ep_layer(*s, 4, -24.0, 300.0, 0.07, 0.0, 30.0);
+  const auto run = run_epress(*s);
+  ASSERT_FALSE(run.ended) << run.message;
+  ASSERT_EQ(s->pressure.IEXC, 2);
+  EXPECT_EQ(s->pressure.PA1[0], 0.0);
+  EXPECT_NEAR(s->pressure.PA2[0], 0.5 * s->pressure.KA[0] * 24.0 * 24.0 * 0.07, 1e-9);
+}
+
 // ---------------------------------------------------------------- run ends
+
+// A wall too long for a table in one-inch steps ends with the storage
+// message instead of exhausting the memory.
+TEST(PressureProfile, TableBeyondStorageIsAnErrorStop) {
+  auto s = ep_wall(1, 409, 600.0, 120.0, 12.0);
+  ep_layer(*s, 4, 0.0, 300.0, 0.07, 0.0, 30.0);
+  const auto run = run_epress(*s);
+  ASSERT_TRUE(run.ended);
+  EXPECT_EQ(run.kind, RunEnd::Kind::ErrorStop);
+  EXPECT_EQ(run.message, kTooMuchData);
+}
 
 TEST(PressureProfile, NoSublayerAtTheFreeHeightStopsWithCodeOne) {
   auto s = ep_wall(1, 30, 12.0, 400.0, 12.0);

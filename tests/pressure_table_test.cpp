@@ -2,8 +2,10 @@
 // loads it puts on the stations.
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "engine/run_end.h"
+#include "pressure/pressure_work.h"
 #include "pressure_fixture_test.h"
 
 namespace korven {
@@ -175,6 +177,43 @@ TEST(PressureTable, WidthSwitchesAtZwidth) {
   EXPECT_NEAR(s->stations.Q[5], ka * 0.07 * 60.0 * 12.0 * 12.0, 1e-3);
   EXPECT_NEAR(s->stations.Q[6], ka * 0.07 * 72.0 * 6.0 * 12.0, 1e-3);
   EXPECT_EQ(s->soil.WCUR, 6.0);
+}
+
+}  // namespace
+}  // namespace korven
+
+namespace korven {
+namespace {
+
+// The table's value writers give exactly the general E12.5 and 1PE12.5
+// text: halves, carries into the exponent, signs, zero and three-digit
+// exponents; the reader gives back what a general conversion reads.
+TEST(PressureTable, TableValueWriterMatchesTheGeneralWriter) {
+  std::vector<double> values = {
+      0.0,     -0.0,    1.0,      -1.0,     9.999995,   9.999994999, 0.999995,  123456.5, 1.234565,
+      1.0e-12, -2.5e-7, 99999.5,  1.0e99,   9.99999e98, 1.0e100,     -3.0e-101, 5.0e-324, 1.0e308,
+      12345.5, 12344.5, 123456.5, 123455.5, 999999.5,   -0.0625,     1.0e-30,   3.0e30,   0.5};
+  unsigned state = 12345u;
+  for (int k = 0; k < 20000; ++k) {
+    state = state * 1664525u + 1013904223u;
+    const double mant = (state >> 8) / double(1u << 24) * 2.0 - 1.0;
+    values.push_back(mant * std::pow(10.0, static_cast<int>(state % 30) - 15));
+  }
+  for (double v : values) {
+    char buf[40];
+    ASSERT_EQ(std::string(buf, put_e12_5(buf, v)), edit_E(v, 12, 5)) << v;
+    ASSERT_EQ(std::string(buf, put_1pe12_5(buf, v)), edit_E(v, 12, 5, 1)) << v;
+    // Read back as any conversion reads the text.
+    const std::string text = edit_E(v, 12, 5);
+    const char* from = text.c_str() + text.find_first_not_of(' ');
+    const char* end = text.c_str() + text.size();
+    double back = 0.0;
+    const char* next = nullptr;
+    if (parse_table_value(from, end, back, next)) {
+      ASSERT_EQ(back, std::strtod(text.c_str(), nullptr)) << text;
+      ASSERT_EQ(next, end);
+    }
+  }
 }
 
 }  // namespace

@@ -71,6 +71,10 @@ SublayerValues sublayer_values(const Store& store, int i) {
   return v;
 }
 
+}  // namespace
+
+namespace {
+
 void write_table(Store& store) {
   const PressureTables& p = store.pressure;
   OutFile file;
@@ -78,16 +82,16 @@ void write_table(Store& store) {
     input_error("cannot create the earth-pressure table file '" + store.run.ep_path + "'");
   }
   file.print_free({p.NR});
-  std::string line;
-  line.reserve(static_cast<size_t>(kEpFileColumns) * 13 + 1);
+  // Each row in the layout 13(1X,E12.5).
+  char line[kEpFileColumns * 13 + 1];
   for (int r = 0; r < p.NR; ++r) {
-    line.clear();
+    char* q = line;
     for (int col = 0; col < kEpFileColumns; ++col) {
-      line += ' ';
-      line += edit_E(store.run.work[static_cast<size_t>(col)][static_cast<size_t>(r)], 12, 5);
+      *q++ = ' ';
+      q = put_e12_5(q, store.run.work[static_cast<size_t>(col)][static_cast<size_t>(r)]);
     }
-    line += '\n';
-    file.put(line);
+    *q++ = '\n';
+    file.put(std::string_view(line, static_cast<size_t>(q - line)));
   }
   file.close();
 }
@@ -106,8 +110,8 @@ void BULK(Store& store) {
     w[static_cast<size_t>(col)][static_cast<size_t>(row - 1)] = v;
   };
 
-  // Row 1: the top of the profile, with the uniform surcharge only.
-  for (auto& col : w) std::fill(col.begin(), col.end(), 0.0);
+  // Row 1: the top of the profile, with the uniform surcharge only. The
+  // working arrays come cleared from EPRESS.
   const double top = p.FMOD[0] * p.KA[0] * p.SIGV[0];
   set(kDEPTH, 1, p.ZTOP[0]);
   set(kPTOT, 1, top);
@@ -145,7 +149,8 @@ void BULK(Store& store) {
       ++j;
       const bool at_hf = std::fabs(z - s.HF) <= kTol;
       const bool deeper = z > s.HF && !at_hf;
-      double aw = v.aw0, an = v.an0, ac = v.ac0, water = v.ww * (z - s.ZWB);
+      double aw = v.aw0, an = v.an0, ac = v.ac0;
+      const double water = v.ww > 0.0 ? v.ww * (z - s.ZWB) : 0.0;
       double pas = v.pas0 + v.pasg * dz, res = v.res0 + v.resg * dz;
       if (v.above) {
         const double g = deeper ? v.angd : v.ang;
@@ -178,7 +183,7 @@ void BULK(Store& store) {
       }
       const double pgross = ac - fm * ka * p.QS[i];
       const double pquni = v.quni;
-      double pcoh = -v.ct;
+      double pcoh = 0.0 - v.ct;  // +0 without cohesion
       if (-v.ct + (pgross + W + pquni) < kCohTol) pcoh = -(pgross + W + pquni);
       set(kDEPTH, j, z);
       set(kPTOT, j, ptot);

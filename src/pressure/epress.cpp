@@ -230,17 +230,17 @@ void EPRESS(Store& store) {
   }
   OUTPT(store);
 
-  // The depth-step table holds every step of the profile and, at least, the
-  // rows down to the tip of the wall.
-  const bool si = c.IUNIT != 1;
-  int S = 0;
-  for (int i = 0; i < p.NZ; ++i) S += std::max(step_count(si, p.TH[i]), 0);
+  // The depth-step table holds the rows from the top of the soil down to
+  // the tip of the wall (steps below the tip are never written), and at
+  // least 2000. Counted in doubles first: a wall of absurd length in steps
+  // of an inch would exhaust the storage.
   const int tip = tip_sublayer(store);
   const double L = c.NINC * c.DX;
-  int rows = 1;
-  for (int i = 1; i < tip; ++i) rows += std::max(step_count(si, p.TH[i - 1]), 0);
-  rows += std::max(step_count(si, L - p.ZTOP[tip - 1]), 0);
-  p.NCAP = std::max({S + 10, rows + 10, 2000});
+  const double per = c.IUNIT != 1 ? 20.0 : 1.0;
+  double rows = 1.0 + std::max(std::round(per * (L - p.ZTOP[tip - 1])), 0.0);
+  for (int i = 1; i < tip; ++i) rows += std::max(std::round(per * p.TH[i - 1]), 0.0);
+  if (!(rows <= kMaxEpRows)) error_stop(kTooMuchData);
+  p.NCAP = std::max(static_cast<int>(rows) + 10, 2000);
   store.run.work.assign(kEpWorkColumns, std::vector<double>(static_cast<size_t>(p.NCAP), 0.0));
 
   for (int i = 0; i < p.NZ; ++i) {

@@ -71,7 +71,7 @@ void FORCES(Store& store) {
     const double g = p.BELOWW[a] && p.DRAINED[a] ? p.GAM[a] - p.GAMW : p.GAM[a];
     double pa2 = 0.5 * p.KA[a] * p.FMOD[a] * th * th * g;
     const double ct = 2.0 * p.C[a] * p.SQKA[a];
-    double pa3 = -th * ct * p.FMOD[a];
+    double pa3 = 0.0 - th * ct * p.FMOD[a];  // +0 without cohesion
     p.Z1[a] = p.ZTOP[a] + th / 2.0;
     p.Z2[a] = p.ZTOP[a] + 2.0 * th / 3.0;
     if (pa1 + pa3 < 0.0) {

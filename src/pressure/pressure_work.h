@@ -22,6 +22,10 @@ inline constexpr double kCohTol = double(1.0e-4f);     // PCOH limit of a compre
 inline constexpr double kGamWaterSi = double(9.81f);   // kN/m3
 inline constexpr double kGamWaterEn = double(0.036f);  // lb/in3
 
+// Rows the depth-step table may have: a 409-increment wall of 40 ft
+// increments in one-inch steps.
+inline constexpr double kMaxEpRows = 200000.0;
+
 // Surcharge constants of the elastic solutions modified for a rigid wall.
 inline constexpr double kPoint1 = double(0.28f);
 inline constexpr double kPoint2 = double(1.77f);
@@ -50,6 +54,19 @@ int tip_sublayer(const Store& store);
 // Lateral pressure of one surcharge at relative depth n = z/H below its level
 // for the ten-step integration of FORCES (working values, no factor).
 double working_surcharge(const PressureTables& p, double H, double n);
+
+// Writes one value as the field E12.5 (0.ddddd with an exponent) at p and
+// returns the end: exactly the text the general writer gives, at a fraction
+// of its cost (the table has thousands of rows of 13 values).
+char* put_e12_5(char* p, double v);
+// The same for the field 1PE12.5 (d.ddddd with an exponent).
+char* put_1pe12_5(char* p, double v);
+
+// Reads one value written as E12.5 (-0.ddddd E+xx) at p: the five digits
+// times an exact power of ten in one rounded operation, which is the
+// correctly rounded value a general conversion gives too. False, with
+// nothing read, for any other text; else next is set past the field.
+bool parse_table_value(const char* p, const char* end, double& v, const char*& next);
 
 // The routines of EPRESS, in their order.
 void PROFIL(Store& store);

@@ -6,7 +6,6 @@
 #include <charconv>
 #include <cmath>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -56,9 +55,17 @@ struct Scanner {
   void skip() {
     while (p < end && (*p == ' ' || *p == ',' || *p == '\n' || *p == '\r' || *p == '\t')) ++p;
   }
-  template <class T>
-  bool next(T& v) {
+  bool next(double& v) {
     skip();
+    if (parse_table_value(p, end, v, p)) return true;
+    return general(v);
+  }
+  bool next(int& v) {
+    skip();
+    return general(v);
+  }
+  template <class T>
+  bool general(T& v) {
     const auto r = std::from_chars(p, end, v);
     if (r.ec != std::errc() ||
         (r.ptr < end && !(*r.ptr == ' ' || *r.ptr == ',' || *r.ptr == '\n' || *r.ptr == '\r'))) {
@@ -74,7 +81,10 @@ void read_table(Store& store) {
   const std::string& path = store.run.ep_path;
   std::ifstream in(path, std::ios::binary);
   if (!in) input_error("cannot read the earth-pressure table file '" + path + "'");
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  in.seekg(0, std::ios::end);
+  std::string text(static_cast<size_t>(std::max<std::streamoff>(in.tellg(), 0)), '\0');
+  in.seekg(0, std::ios::beg);
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
   Scanner sc{text.data(), text.data() + text.size()};
   int nr = 0;
   if (!sc.next(nr) || nr < 1 || nr > store.pressure.NCAP) {
@@ -114,7 +124,7 @@ void load_stations(Store& store) {
   const double h = c.DX;
   const int nr = p.NR;
   const double mlast = std::round(depth[static_cast<size_t>(nr - 1)] / h) + 1.0;
-  const int m = mlast > kLastStation + 1 ? kLastStation + 1 : mlast < 1.0 ? 1 : int(mlast);
+  const int m = mlast >= kLastStation + 1 ? kLastStation + 1 : mlast >= 1.0 ? int(mlast) : 1;
   const int nspring = c.KEP == 4 ? spring_count(store) : -1;
   double prev = 0.0;
   int r = 1;
@@ -172,19 +182,34 @@ void load_generated_pressure(Store& store) {
     for (int col = kPSOIL; col < kEpFileColumns; ++col) w[static_cast<size_t>(col)][e] *= width;
   }
   const std::vector<int> rows = shown_rows(nr, si);
+  // Each row in the layout 5X,1P,E12.5,8X,1P,E12.5.
+  char line[160];
   for (int r : rows) {
     const size_t e = static_cast<size_t>(r);
-    f.print("5X,1P,E12.5,8X,1P,E12.5", {shown_depth(store, w[kDEPTH][e]), w[kPTOT][e]});
+    char* q = std::fill_n(line, 5, ' ');
+    q = put_1pe12_5(q, shown_depth(store, w[kDEPTH][e]));
+    q = std::fill_n(q, 8, ' ');
+    q = put_1pe12_5(q, w[kPTOT][e]);
+    *q++ = '\n';
+    f.put(std::string_view(line, static_cast<size_t>(q - line)));
   }
   for (int r = 0; r < nr; ++r) w[kPTOT][static_cast<size_t>(r)] *= h;
 
   OutFile& plot = store.run.plot;
   plot.print_free({static_cast<int>(rows.size()), 1});
+  // Each row in the layout 10(2X,E12.5), nine values.
   for (int r : rows) {
     const size_t e = static_cast<size_t>(r);
     if (w[kPSOIL][e] == 0.0) w[kPSOIL][e] = kPsoilZero;
-    plot.print("10(2X,E12.5)", {w[kDEPTH][e], w[kPTOT][e] / h, w[kPLOAD][e], w[kPGROSS][e],
-                                w[kPQUNI][e], w[kPAPP][e], w[kPQS][e], w[kPWNET][e], w[kPCOH][e]});
+    char* q = line;
+    for (double v : {w[kDEPTH][e], w[kPTOT][e] / h, w[kPLOAD][e], w[kPGROSS][e], w[kPQUNI][e],
+                     w[kPAPP][e], w[kPQS][e], w[kPWNET][e], w[kPCOH][e]}) {
+      q = std::fill_n(q, 2, ' ');
+      q = put_e12_5(q, v);
+    }
+    q = std::fill_n(q, 2, ' ');
+    *q++ = '\n';
+    plot.put(std::string_view(line, static_cast<size_t>(q - line)));
   }
   load_stations(store);
 }

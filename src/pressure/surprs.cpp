@@ -62,7 +62,7 @@ double SURPRS(Store& store, double d) {
     const double zc = s.SY[i] + d;
     const double limit = zc - kSliceTol * dz;
     const double kd = std::floor(limit / dz);
-    int k = kd > 200.0 ? 200 : kd < 0.0 ? 0 : static_cast<int>(kd);
+    int k = kd >= 200.0 ? 200 : kd >= 0.0 ? static_cast<int>(kd) : 0;
     while (k >= 1 && !(k * dz < limit)) --k;
     while (k < 200 && (k + 1) * dz < limit) ++k;
     p.XS = x;
