@@ -128,6 +128,23 @@ TEST(OptionsRun, TerzaghiPeckSandPlateau) {
   }
 }
 
+// Uniform soft clay in SI (the example): KOPT = 0.6 drives the plateau, the
+// active pressure at the excavation line 0.6 (10 kPa + 17 kN/m3 x 6 m) =
+// 67.2 kPa, reached at H/4 = 1.5 m and held down to H.
+TEST(OptionsRun, UniformClaySi) {
+  const WallRun r =
+      run(testing::read_file(std::string(KORVEN_SOURCE_DIR) + "/examples/uniform-clay-si.dat"));
+  ASSERT_EQ(r.out.status, KORVEN_COMPLETED) << r.out.message;
+  EXPECT_NE(r.out.report.find("(ANCHORED WALLS IN UNIFORM CLAY LAYER)"), std::string::npos);
+  EXPECT_EQ(r.out.report.find("* WARNING *"), std::string::npos);
+  const double pA = 0.6 * (10.0 + 17.0 * 6.0), h = 0.25;
+  for (int j = 1; j <= 24; ++j) {
+    const double z = j * h;
+    const double p = z < 1.5 ? pA * z / 1.5 : pA;
+    EXPECT_NEAR(earth_load(*r.store, j), p * h, 5e-5 * pA * h) << j;
+  }
+}
+
 // Soil movement above ZWIDTH = 5 ft: stations 1 to 5 take springs and no
 // load, station 6 neither, the stations below the table's load. After the
 // solve the spring forces, the loads and the soil reaction below balance.
