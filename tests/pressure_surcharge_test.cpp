@@ -145,6 +145,31 @@ TEST(Surcharge, SpecifiedDiagramTakesTheListedLoads) {
   EXPECT_NEAR(t.EPLOAD[1], (30.0 + q * 12.0) * 12.0, 1e-6);
 }
 
+// The whole KEP = 1 step: the points, the soil records with a listed line
+// load, the station loads and the plot rows, whose PQS column holds the
+// surcharge share of each point.
+TEST(Surcharge, SpecifiedDiagramStepLoadsStationsAndPlotsTheShare) {
+  auto s = ep_wall(1, 20, 12.0, 120.0, 12.0, 1);
+  s->control.KPYGEN = 2;
+  const std::string input =
+      "2\n0 0\n120.6 30\n"
+      "120 12 12 1000 1000 1 0 0 0\n0 0 0 0 0 0\n1\n2 50 36 0 0 1\n1 1 0\n4 0 300\n"
+      "0.07 0 30 0 90 0\n0.07 0 30 0 90 0\n";
+  const std::string plot_path = testing::ep_scratch("plot.out");
+  s->run.plot.open(plot_path);
+  const auto run = testing::run_step(*s, input, read_earth_pressure);
+  s->run.plot.close();
+  ASSERT_FALSE(run.ended) << run.message;
+  const double q = line_closed(50.0, 120.0, 36.0, 120.0) * 12.0;  // per length of wall
+  EXPECT_NEAR(s->soil.EPLOAD[1], (30.0 + q) * 12.0, 1e-6);
+  // Station 10 at 120 in lies between the points: 120/120.6 of the way.
+  EXPECT_NEAR(s->stations.Q[10], (30.0 + q) * 12.0 * 120.0 / 120.6, 1e-6);
+  const std::string plot = testing::read_file(plot_path);
+  const std::string last = plot.substr(plot.rfind('\n', plot.size() - 2) + 1);
+  EXPECT_NE(last.find(edit_E(q, 12, 5)), std::string::npos) << last;
+  EXPECT_EQ(plot.substr(0, plot.find('\n')), "2 1");
+}
+
 // A specified-diagram problem that reads no soil records has no listed
 // surcharges, whatever an earlier problem listed.
 TEST(Surcharge, SpecifiedDiagramWithoutSoilRecordsHasNoSurcharges) {
