@@ -158,14 +158,14 @@ TEST(SoilInput, SoilRecordsOnlyWhenAGeneratorNeedsThem) {
   EXPECT_EQ(s->soil.HF, 60.0);
 }
 
-// The apparent diagrams are later work, but the soil records are read and
-// the generator runs first.
+// The soil records are read before the generator runs: here it ends for
+// want of a table file, with the records in place.
 TEST(SoilInput, GeneratedEarthPressureEndsAfterTheSoilRecords) {
   auto s = soil_store(1, 3, 0);
   const auto run = testing::run_step(*s, kSoil, read_earth_pressure);
   ASSERT_TRUE(run.ended);
   EXPECT_EQ(run.kind, RunEnd::Kind::InputError);
-  EXPECT_NE(run.message.find("KEP = 3"), std::string::npos) << run.message;
+  EXPECT_NE(run.message.find("earth-pressure table file"), std::string::npos) << run.message;
   EXPECT_EQ(s->soil.NL, 2);
   EXPECT_EQ(s->soil.LTOP[1], 72.0);
 }

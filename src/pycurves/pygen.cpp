@@ -38,25 +38,6 @@ const char* type_text(int ltype) {
   }
 }
 
-const char* criterion_name(int type) {
-  switch (type) {
-    case 2:
-      return "stiff clay with free water";
-    case 3:
-      return "stiff clay without free water";
-    case 4:
-      return "sand";
-    case 5:
-      return "silt";
-    case 6:
-      return "rock";
-    case 7:
-      return "weak rock";
-    default:
-      return "soft clay";
-  }
-}
-
 double lerp(double top, double bot, double t) { return top + (bot - top) * t; }
 
 // Depth X below the top of the wall as the soil echo prints it.
@@ -131,8 +112,7 @@ void write_pymod_block(Store& store) {
 
 // Each p-y layer in order, top to bottom: the equivalent depth of a layer
 // uses the resistance of the layers above it.
-// The criterion routine of each soil type used by the criteria (index 1..7);
-// null where the criterion is not built yet.
+// The criterion routine of each soil type (index 1..7).
 using Criterion = void (*)(Store&, PyLayers&, OutFile&, int, int, int);
 const Criterion kCriteria[8] = {
     nullptr,  // unused: codes outside 2..7 are soft clay
@@ -263,15 +243,6 @@ void PYGEN(Store& store) {
   }
   if (s.KCYC == 0 && s.NCYC < 1.0e-6) s.NCYC = 100.0;
   PyLayers L = PYLAYERS(store);
-  for (int n = 0; n < L.NPYL; ++n) {
-    const int type = criterion_type(L.LTPY[n]);
-    if (kCriteria[type] == nullptr) {
-      input_error("p-y layer " + std::to_string(n + 1) + " (soil layer " +
-                  std::to_string(L.LSOIL[n] + 1) + ", LTYPE " + std::to_string(L.LTPY[n]) +
-                  "): the " + criterion_name(type) +
-                  " criterion is not available in this version yet");
-    }
-  }
   OutFile file;
   if (!file.open(store.run.py_path)) {
     input_error("cannot create the p-y curve file '" + store.run.py_path + "'");

@@ -132,10 +132,12 @@ void read_back_py_curves(Store& store) {
   int count = 0;
   file.read("P-Y CURVE FILE COUNT", {count});
   std::fputs(free_line({count}).c_str(), stderr);
-  run.plot.print_free({c.IUNIT, count});
+  const int nupy = std::max(c.NUPY, 0);
+  // Soil springs lead the file but are not p-y curves of the plot data.
+  const bool springs = c.KEP == 4 && nupy > 0;
+  run.plot.print_free({c.IUNIT, springs ? count - nupy : count});
   if (count > kMaxPyCurves) error_stop(kTooMuchData);
   if (count < 0) quiet_end();
-  const int nupy = std::max(c.NUPY, 0);
   if (count < nupy) bad_py_file(store, count);
   for (int i = 0; i < count; ++i) {
     py.CONTD[i] = 1;
@@ -149,6 +151,7 @@ void read_back_py_curves(Store& store) {
         double p = 0.0, y = 0.0;
         file.read("P-Y CURVE FILE POINT", {r, p, y});
       }
+      if (springs) continue;
       run.plot.print("1X,F10.2,1X,I5", {sta * h, m});
     } else {
       double z = 0.0;
