@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
@@ -11,9 +10,13 @@ namespace korven {
 
 namespace {
 
-// A double's exact decimal expansion has at most 767 significant digits, so
-// rounding to this many digits is exact and anything beyond is zeros.
-constexpr int kMaxDigits = 800;
+// A double's exact decimal expansion has at most 767 significant digits and
+// 1074 decimals, so rounding to more is exact and anything beyond is zeros.
+constexpr int kExactDigits = 767;
+constexpr int kExactDecimals = 1074;
+// Room for the longest conversion: 309 integer digits, the point and every
+// decimal of the exact expansion.
+constexpr int kConvBuffer = 309 + 1 + kExactDecimals + 16;
 // Widths and digit counts above this are layout mistakes, not report fields.
 constexpr int kMaxField = 255;
 // Exponents of doubles have at most three digits.
@@ -22,55 +25,100 @@ constexpr int kMaxExponentDigits = 9;
 // A non-negative magnitude as decimal digits: 0.D1 D2 ... Dn x 10^exp. Digits
 // past n are zeros; an empty digit string is zero.
 struct Decimal {
-  char digit[kMaxDigits + 16];
+  char digit[kConvBuffer];
   int n = 0;
   int exp = 0;
   char at(int i) const { return (i >= 0 && i < n) ? digit[i] : '0'; }
 };
 
-// Rounds a finite magnitude a > 0 to sig significant digits (1 <= sig). The C
-// library rounds the exact binary value correctly with ties to even, which is
-// also what the Fortran runtime does, so fields match it digit for digit.
-void round_sig(double a, int sig, Decimal& dec) {
-  if (sig > kMaxDigits) sig = kMaxDigits;
-  char buf[kMaxDigits + 40];
-  const int len = std::snprintf(buf, sizeof buf, "%.*e", sig - 1, a);
+// Takes the digits of a scientific conversion "D.DDDe+XX" into dec.
+void take_scientific(const char* first, const char* last, Decimal& dec) {
   dec.n = 0;
-  int i = 0;
-  for (; i < len && buf[i] != 'e'; ++i) {
-    if (buf[i] != '.') dec.digit[dec.n++] = buf[i];
+  const char* p = first;
+  for (; p != last && *p != 'e'; ++p) {
+    if (*p != '.') dec.digit[dec.n++] = *p;
   }
-  dec.exp = std::atoi(buf + i + 1) + 1;
+  int x = 0;
+  const bool neg = p + 1 < last && p[1] == '-';
+  for (p += 2; p < last; ++p) x = x * 10 + (*p - '0');
+  dec.exp = (neg ? -x : x) + 1;
+}
+
+// Rounds a finite magnitude a > 0 to sig significant digits (1 <= sig): one
+// conversion, which rounds the exact binary value with ties to even, as the
+// Fortran runtime does, so fields match it digit for digit.
+void round_sig(double a, int sig, Decimal& dec) {
+  if (sig > kExactDigits + 1) sig = kExactDigits + 1;
+  const auto res = std::to_chars(dec.digit, dec.digit + sizeof dec.digit, a,
+                                 std::chars_format::scientific, sig - 1);
+  // The digits are compacted in place: the point only ever moves them left.
+  take_scientific(dec.digit, res.ptr, dec);
+}
+
+// Rounds the exact digits in dec (all of them, as from an exact conversion)
+// to sig digits, ties to even; sig <= 0 leaves zero or one unit of the digit
+// position above the first.
+void round_digits(Decimal& dec, int sig) {
+  if (sig >= dec.n) return;
+  if (sig < 0) {
+    dec.n = 0;
+    return;
+  }
+  const char next = dec.digit[sig];
+  bool rest = false;
+  for (int i = sig + 1; i < dec.n && !rest; ++i) rest = dec.digit[i] != '0';
+  const bool odd = sig > 0 && (dec.digit[sig - 1] - '0') % 2 == 1;
+  const bool up = next > '5' || (next == '5' && (rest || odd));
+  dec.n = sig;
+  if (!up) return;
+  int i = sig - 1;
+  for (; i >= 0 && dec.digit[i] == '9'; --i) dec.digit[i] = '0';
+  if (i >= 0) {
+    ++dec.digit[i];
+  } else {
+    // All nines (or nothing) carried into a new leading digit.
+    for (int j = dec.n; j > 0; --j) dec.digit[j] = dec.digit[j - 1];
+    dec.digit[0] = '1';
+    ++dec.n;
+    ++dec.exp;
+  }
 }
 
 // Rounds a finite magnitude a >= 0 at the decimal position 10^-pos (pos may
-// be negative), ties to even on the exact value.
+// be negative), ties to even on the exact value. One conversion: fixed-point
+// with pos decimals; a position left of the point (only a negative scale
+// factor asks for it) takes the exact digits and rounds them here.
 void round_at(double a, int pos, Decimal& dec) {
   dec.n = 0;
   dec.exp = 0;
   if (a == 0.0) return;
-  // 18 significant digits locate the leading digit of any double.
-  Decimal probe;
-  round_sig(a, 18, probe);
-  const int sig = probe.exp + pos;
-  if (sig >= 1) {
-    round_sig(a, sig, dec);
+  if (pos < 0) {
+    const auto res = std::to_chars(dec.digit, dec.digit + sizeof dec.digit, a,
+                                   std::chars_format::scientific, kExactDigits);
+    take_scientific(dec.digit, res.ptr, dec);
+    round_digits(dec, dec.exp + pos);
     return;
   }
-  if (sig < 0) return;  // below half a unit of the position: zero
-  // sig == 0: a lies in [0.1, 1) units of the position; it rounds up unless
-  // it is below one half, or exactly one half (ties go to the even zero).
-  bool up = probe.digit[0] > '5';
-  if (probe.digit[0] == '5') {
-    Decimal fine;
-    round_sig(a, kMaxDigits, fine);
-    for (int i = 1; i < fine.n && !up; ++i) up = fine.digit[i] != '0';
+  if (pos > kExactDecimals) pos = kExactDecimals;
+  const auto res =
+      std::to_chars(dec.digit, dec.digit + sizeof dec.digit, a, std::chars_format::fixed, pos);
+  // "III.FFF" or "0.FFF": drop the point and the leading zeros in place.
+  const char* p = dec.digit;
+  int int_digits = 0;
+  for (; p != res.ptr && *p != '.'; ++p) ++int_digits;
+  const char* frac = p != res.ptr ? p + 1 : p;
+  if (dec.digit[0] == '0') {
+    int zeros = 0;
+    p = frac;
+    while (p != res.ptr && *p == '0') ++p, ++zeros;
+    dec.exp = -zeros;
+    for (; p != res.ptr; ++p) dec.digit[dec.n++] = *p;
+    if (dec.n == 0) dec.exp = 0;
+    return;
   }
-  if (up) {
-    dec.digit[0] = '1';
-    dec.n = 1;
-    dec.exp = probe.exp + 1;
-  }
+  dec.n = int_digits;
+  dec.exp = int_digits;
+  for (p = frac; p != res.ptr; ++p) dec.digit[dec.n++] = *p;
 }
 
 void put_stars(std::string& out, int w) { out.append(static_cast<size_t>(w > 0 ? w : 1), '*'); }
@@ -118,8 +166,17 @@ bool put_fixed(std::string& out, bool neg, const Decimal& dec, int shown_exp, in
 
 void put_F(std::string& out, double v, int w, int d, int k) {
   if (!std::isfinite(v)) return put_nonfinite(out, v, w);
+  const double a = std::fabs(v);
+  if (w != 0 && a >= 1.0) {
+    // a >= 2^(e2-1) >= 10^lo: a value with more digits before the point than
+    // the field holds needs no conversion to be known too wide.
+    int e2 = 0;
+    std::frexp(a, &e2);
+    const int lo = static_cast<int>((e2 - 1) * 0.30102999566398120 - 1e-9);
+    if (lo + k >= 0 && lo + k + 2 + d > w) return put_stars(out, w);
+  }
   Decimal dec;
-  round_at(std::fabs(v), d + k, dec);
+  round_at(a, d + k, dec);
   if (!put_fixed(out, std::signbit(v), dec, dec.exp + k, d, w)) put_stars(out, w);
 }
 
@@ -128,7 +185,7 @@ void put_F(std::string& out, double v, int w, int d, int k) {
 bool exponent_text(int x, int e, char letter, char* buf, int& len) {
   const int ax = x < 0 ? -x : x;
   char digits[16];
-  int nd = std::snprintf(digits, sizeof digits, "%d", ax);
+  const int nd = static_cast<int>(std::to_chars(digits, digits + sizeof digits, ax).ptr - digits);
   len = 0;
   if (e > 0) {
     if (nd > e || e > kMaxExponentDigits) return false;
@@ -203,7 +260,9 @@ void put_I(std::string& out, long long v, int w, int m) {
   const unsigned long long mag =
       v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
   char digits[24];
-  int nd = (m == 0 && v == 0) ? 0 : std::snprintf(digits, sizeof digits, "%llu", mag);
+  const int nd = (m == 0 && v == 0)
+                     ? 0
+                     : static_cast<int>(std::to_chars(digits, digits + 24, mag).ptr - digits);
   const int shown = nd > m ? nd : m;
   const int len = shown + (v < 0 ? 1 : 0);
   if (w == 0) w = len > 0 ? len : 1;
@@ -654,31 +713,11 @@ std::string edit_E(double v, int w, int d, int scale, int e, char letter) {
   return out;
 }
 
-std::string edit_ES(double v, int w, int d, int e) {
-  if (bad_real_field(w, d) || e < 0 || e > kMaxExponentDigits)
-    return std::string(w > 0 ? w : 1, '*');
-  std::string out;
-  put_E(out, v, w, d, 1, e, 'E', true);
-  return out;
-}
-
 std::string edit_G(double v, int w, int d, int scale, int e) {
   if (bad_real_field(w, d) || e < 0 || e > kMaxExponentDigits)
     return std::string(w > 0 ? w : 1, '*');
   std::string out;
   put_G(out, v, w, d, scale, e);
-  return out;
-}
-
-std::string edit_L(bool v, int w) {
-  std::string out;
-  put_L(out, v, w);
-  return out;
-}
-
-std::string edit_A(std::string_view v, int w) {
-  std::string out;
-  put_A(out, v, w < 0 ? 0 : w);
   return out;
 }
 

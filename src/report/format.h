@@ -55,10 +55,7 @@ inline std::string format(std::string_view layout, std::initializer_list<Value> 
 std::string edit_I(long long v, int w, int m = -1);
 std::string edit_F(double v, int w, int d, int scale = 0);
 std::string edit_E(double v, int w, int d, int scale = 0, int e = 0, char letter = 'E');
-std::string edit_ES(double v, int w, int d, int e = 0);
 std::string edit_G(double v, int w, int d, int scale = 0, int e = 0);
-std::string edit_L(bool v, int w);
-std::string edit_A(std::string_view v, int w);
 
 // The real field writer of the report: fixed-point form with as many
 // decimals as give d significant digits, else 1PEw.d.
