@@ -26,6 +26,10 @@ struct PyTable {
   std::array<double, kMaxPyCurves> YMULT{};  // Y-MULTIPLIER of each user curve (-)
   double YIN = 0.0;                          // deflection of the last PYPOINT read (in / m)
   double PIN = 0.0;  // resistance of the last PYPOINT read, per length (lb/in / kN/m)
+
+  // Segment (1..NPTS-1) where PYLIN last found each curve's deflection: where
+  // its next search starts. Only a starting point; results do not depend on it.
+  std::array<int, kMaxPyCurves> SEG{};
 };
 
 }  // namespace korven

@@ -12,6 +12,11 @@
 namespace korven {
 
 PyLine eval_py_curve(const PyTable& py, int c, double y) {
+  int seg = 0;
+  return eval_py_curve(py, c, y, seg);
+}
+
+PyLine eval_py_curve(const PyTable& py, int c, double y, int& seg) {
   const int n = py.NPTS[c];
   const auto& yp = py.YP[c];
   const auto& pp = py.PP[c];
@@ -21,10 +26,23 @@ PyLine eval_py_curve(const PyTable& py, int c, double y) {
   // beyond y, else the last segment.
   int k = n - 1;
   if (n > 2) {
-    for (int i = 1; i < n; ++i) {
-      if (y <= yp[i]) {
-        k = i;
-        break;
+    if (seg > 0) {
+      // Points in increasing deflection: the points at or beyond y follow
+      // one another, so the first of them is found by walking from the
+      // segment of the last evaluation.
+      k = std::min(seg, n - 1);
+      if (y <= yp[k]) {
+        while (k > 1 && y <= yp[k - 1]) --k;
+      } else {
+        while (k < n - 1 && !(y <= yp[k])) ++k;
+      }
+      seg = k;
+    } else {
+      for (int i = 1; i < n; ++i) {
+        if (y <= yp[i]) {
+          k = i;
+          break;
+        }
       }
     }
   }
