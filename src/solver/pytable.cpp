@@ -8,6 +8,7 @@
 
 #include "engine/run_end.h"
 #include "engine/store.h"
+#include "input/number_file.h"
 
 namespace korven {
 
@@ -144,7 +145,7 @@ void read_back_py_curves(Store& store) {
   PyTable& py = store.py;
   RunState& run = store.run;
   const double h = c.DX;
-  InputFile file;  // logical file 8
+  NumberFile file;  // logical file 8
   if (!file.open(run.py_path)) input_error("cannot open the p-y curve file '" + run.py_path + "'");
   py.NCURVE = 0;  // until every curve of the file is read
   int count = 0;
