@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -164,6 +165,70 @@ bool put_fixed(std::string& out, bool neg, const Decimal& dec, int shown_exp, in
   return true;
 }
 
+// Fw.d without a scale factor: the fixed-point conversion is the field,
+// less the optional zero before the point, with the sign and the blanks put
+// in front of it where it lies.
+void put_plain_F(std::string& out, double a, bool neg, int w, int d) {
+  char buf[kMaxField + 8 + kConvBuffer];
+  char* const text = buf + kMaxField + 4;  // the blanks and the sign go in front
+  char* end = std::to_chars(text, buf + sizeof buf - 1, a, std::chars_format::fixed, d).ptr;
+  if (d == 0) *end++ = '.';
+  char* t = text;
+  int bare = (neg ? 1 : 0) + static_cast<int>(end - text);
+  if (t[0] == '0' && d > 0) {
+    // "0.ddd": the zero goes when the field has no room for it.
+    --bare;
+    if (w != 0 && bare > w) return put_stars(out, w);
+    if (w <= bare) ++t;
+  } else if (w != 0 && bare > w) {
+    return put_stars(out, w);
+  }
+  if (neg) *--t = '-';
+  for (char* const first = end - w; t > first;) *--t = ' ';
+  out.append(t, static_cast<size_t>(end - t));
+}
+
+// E and 1PE fields (scale factor 0 or 1, two or three exponent digits, at
+// least one decimal) straight from the scientific conversion: for 1P its
+// mantissa is the field's, for 0P the leading digit moves behind the point.
+void put_plain_E(std::string& out, double a, bool neg, int w, int d, int k, char letter) {
+  char buf[2 * kMaxField + 48];
+  char* m = buf + kMaxField + 4;  // the mantissa; blanks, sign and zero go in front
+  char* q = nullptr;              // the exponent part, "e+XX" or "e+XXX", up to conv_end
+  const char* conv_end = nullptr;
+  if (k == 1) {
+    conv_end = std::to_chars(m, buf + sizeof buf, a, std::chars_format::scientific, d).ptr;
+    q = m + d + 2;
+  } else if (d == 1) {
+    conv_end = std::to_chars(m + 1, buf + sizeof buf, a, std::chars_format::scientific, 0).ptr;
+    m[0] = '.';
+    q = m + 2;
+  } else {
+    conv_end = std::to_chars(m, buf + sizeof buf, a, std::chars_format::scientific, d - 1).ptr;
+    m[1] = m[0];
+    m[0] = '.';
+    q = m + d + 1;
+  }
+  int ex = 0;
+  for (const char* p = q + 2; p < conv_end; ++p) ex = ex * 10 + (*p - '0');
+  if (q[1] == '-') ex = -ex;
+  const int x = (a == 0.0) ? 0 : ex + 1 - k;
+  const int ax = x < 0 ? -x : x;
+  char* end = q;
+  if (ax <= 99) *end++ = letter;
+  *end++ = x < 0 ? '-' : '+';
+  if (ax > 99) *end++ = static_cast<char>('0' + ax / 100);
+  *end++ = static_cast<char>('0' + ax / 10 % 10);
+  *end++ = static_cast<char>('0' + ax % 10);
+  char* t = m;
+  const int bare = (neg ? 1 : 0) + static_cast<int>(end - m);
+  if (bare > w) return put_stars(out, w);
+  if (k == 0 && w > bare) *--t = '0';
+  if (neg) *--t = '-';
+  for (char* const first = end - w; t > first;) *--t = ' ';
+  out.append(t, static_cast<size_t>(end - t));
+}
+
 void put_F(std::string& out, double v, int w, int d, int k) {
   if (!std::isfinite(v)) return put_nonfinite(out, v, w);
   const double a = std::fabs(v);
@@ -175,6 +240,7 @@ void put_F(std::string& out, double v, int w, int d, int k) {
     const int lo = static_cast<int>((e2 - 1) * 0.30102999566398120 - 1e-9);
     if (lo + k >= 0 && lo + k + 2 + d > w) return put_stars(out, w);
   }
+  if (k == 0 && d <= kExactDecimals) return put_plain_F(out, a, std::signbit(v), w, d);
   Decimal dec;
   round_at(a, d + k, dec);
   if (!put_fixed(out, std::signbit(v), dec, dec.exp + k, d, w)) put_stars(out, w);
@@ -203,17 +269,39 @@ bool exponent_text(int x, int e, char letter, char* buf, int& len) {
 }
 
 // kPEw.dEe editing (letter E or D); es selects the ES form (one nonzero digit
-// before the point, scale factor ignored).
+// before the point, scale factor ignored). One scientific conversion gives
+// the digits and the exponent; the field is assembled in place.
 void put_E(std::string& out, double v, int w, int d, int k, int e, char letter, bool es) {
   if (!std::isfinite(v)) return put_nonfinite(out, v, w);
   if (es) k = 1;
   // The scale factor must leave at least one significant digit.
   if (k <= -d || k >= d + 2) return put_stars(out, w);
-  const int sig = k <= 0 ? d + k : d + 1;
   const double a = std::fabs(v);
-  Decimal dec;
-  if (a != 0.0) round_sig(a, sig, dec);
-  const int x = a != 0.0 ? dec.exp - k : 0;
+  if ((k == 0 || k == 1) && e == 0 && d >= 1) {
+    return put_plain_E(out, a, std::signbit(v), w, d, k, letter);
+  }
+  const int sig = k <= 0 ? d + k : d + 1;
+  char conv[kMaxField + 32];
+  const char* digits = conv;  // sig digits
+  int x = 0;                  // exponent shown
+  if (a != 0.0) {
+    // "D.DDDe+XX" from conv[1]: the first digit moves onto the point, so
+    // the digits follow one another from conv[2] ("De+XX" when sig is 1).
+    const char* end =
+        std::to_chars(conv + 1, conv + sizeof conv, a, std::chars_format::scientific, sig - 1).ptr;
+    const char* p = conv + 1 + (sig > 1 ? sig + 1 : 1);  // at the 'e'
+    if (sig > 1) {
+      conv[2] = conv[1];
+      digits = conv + 2;
+    } else {
+      digits = conv + 1;
+    }
+    int ex = 0;
+    for (const char* q = p + 2; q < end; ++q) ex = ex * 10 + (*q - '0');
+    x = (p[1] == '-' ? -ex : ex) + 1 - k;
+  } else {
+    std::memset(conv, '0', static_cast<size_t>(sig));
+  }
   char ebuf[32];
   int elen = 0;
   if (!exponent_text(x, e, letter, ebuf, elen)) return put_stars(out, w);
@@ -223,15 +311,22 @@ void put_E(std::string& out, double v, int w, int d, int k, int e, char letter, 
   const int bare = (neg ? 1 : 0) + int_digits + 1 + frac_digits + elen;
   if (bare > w) return put_stars(out, w);
   const bool zero = k <= 0 && w > bare;
-  if (w > bare + (zero ? 1 : 0)) out.append(static_cast<size_t>(w - bare - (zero ? 1 : 0)), ' ');
-  if (neg) out += '-';
-  if (zero) out += '0';
-  int i = 0;
-  for (; i < int_digits; ++i) out += dec.at(i);
-  out += '.';
-  for (int j = k; j < 0; ++j) out += '0';
-  for (; i < sig; ++i) out += dec.at(i);
-  out.append(ebuf, static_cast<size_t>(elen));
+  char field[kMaxField + 1];
+  char* f = field;
+  const int pad = w - bare - (zero ? 1 : 0);
+  std::memset(f, ' ', static_cast<size_t>(pad));
+  f += pad;
+  if (neg) *f++ = '-';
+  if (zero) *f++ = '0';
+  std::memcpy(f, digits, static_cast<size_t>(int_digits));
+  f += int_digits;
+  *f++ = '.';
+  for (int j = k; j < 0; ++j) *f++ = '0';
+  std::memcpy(f, digits + int_digits, static_cast<size_t>(sig - int_digits));
+  f += sig - int_digits;
+  std::memcpy(f, ebuf, static_cast<size_t>(elen));
+  f += elen;
+  out.append(field, static_cast<size_t>(f - field));
 }
 
 // Gw.dEe: the fixed form F(w-n).(d-s) and n blanks when the value rounded to
