@@ -20,6 +20,18 @@ void OutFile::put(std::string_view text) {
   if (f_ != nullptr) std::fwrite(text.data(), 1, text.size(), f_);
 }
 
+void OutFile::print(std::string_view layout, std::initializer_list<Value> values) {
+  text_.clear();
+  format_to(text_, layout, values);
+  put(text_);
+}
+
+void OutFile::print(std::string_view layout, const std::vector<Value>& values) {
+  text_.clear();
+  format_to(text_, layout, values);
+  put(text_);
+}
+
 void OutFile::write_blanks(int n) {
   if (n > 0) line_.append(static_cast<size_t>(n), ' ');
 }

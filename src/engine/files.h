@@ -26,12 +26,8 @@ class OutFile {
   // Writes text as it stands (lines end in '\n'). Nothing when not open.
   void put(std::string_view text);
   // Writes values through a layout (see format()).
-  void print(std::string_view layout, std::initializer_list<Value> values = {}) {
-    put(format(layout, values));
-  }
-  void print(std::string_view layout, const std::vector<Value>& values) {
-    put(format(layout, values));
-  }
+  void print(std::string_view layout, std::initializer_list<Value> values = {});
+  void print(std::string_view layout, const std::vector<Value>& values);
   // Writes one free-format line.
   void print_free(std::initializer_list<Value> values) { put(free_line(values)); }
 
@@ -45,6 +41,7 @@ class OutFile {
  private:
   std::FILE* f_ = nullptr;
   std::string line_;  // the open line of the field writers
+  std::string text_;  // the lines of one print, kept so that its room is reused
 };
 
 }  // namespace korven

@@ -426,9 +426,17 @@ struct Descriptor {
   int e = 0;   // exponent digits; 0: not given
 };
 
+// The values of one write, wherever they are held.
+struct Values {
+  const Value* data;
+  size_t count;
+  size_t size() const { return count; }
+  const Value& operator[](size_t i) const { return data[i]; }
+};
+
 class LayoutWriter {
  public:
-  LayoutWriter(std::string_view layout, const std::vector<Value>& values, std::string& out)
+  LayoutWriter(std::string_view layout, const Values& values, std::string& out)
       : full_(layout), values_(values), out_(out) {
     body_ = layout;
     while (!body_.empty() && is_blank(body_.front())) body_.remove_prefix(1);
@@ -439,14 +447,13 @@ class LayoutWriter {
   }
 
   void run() {
-    const size_t revert = reversion_point();
     size_t at_pass_start = 0;
     while (step()) {
       // End of the layout with values left: a new line, and the layout again
       // from its last top-level group (or from its start when it has none).
       if (next_ == values_.size() || next_ == at_pass_start) break;
       out_ += '\n';
-      pos_ = revert;
+      pos_ = reversion_point();
       at_pass_start = next_;
     }
     out_ += '\n';
@@ -765,7 +772,7 @@ class LayoutWriter {
 
   std::string_view full_;
   std::string_view body_;
-  const std::vector<Value>& values_;
+  const Values& values_;
   std::string& out_;
   size_t pos_ = 0;
   size_t next_ = 0;
@@ -777,13 +784,29 @@ class LayoutWriter {
 
 bool bad_real_field(int w, int d) { return w < 1 || w > kMaxField || d < 0 || d > kMaxField; }
 
-}  // namespace
-
-std::string format(std::string_view layout, const std::vector<Value>& values) {
+std::string format_values(std::string_view layout, const Values& values) {
   std::string out;
   out.reserve(layout.size() + 16 * values.size() + 8);
   LayoutWriter(layout, values, out).run();
   return out;
+}
+
+}  // namespace
+
+std::string format(std::string_view layout, const std::vector<Value>& values) {
+  return format_values(layout, Values{values.data(), values.size()});
+}
+
+std::string format(std::string_view layout, std::initializer_list<Value> values) {
+  return format_values(layout, Values{values.begin(), values.size()});
+}
+
+void format_to(std::string& out, std::string_view layout, std::initializer_list<Value> values) {
+  LayoutWriter(layout, Values{values.begin(), values.size()}, out).run();
+}
+
+void format_to(std::string& out, std::string_view layout, const std::vector<Value>& values) {
+  LayoutWriter(layout, Values{values.data(), values.size()}, out).run();
 }
 
 std::string edit_I(long long v, int w, int m) {
@@ -840,10 +863,12 @@ std::string real_field(int w, int d, double x) {
   return out;
 }
 
-std::string free_line(const std::vector<Value>& values) {
+namespace {
+
+std::string free_values(const Value* values, size_t n) {
   std::string out;
-  out.reserve(24 * values.size() + 1);
-  for (size_t i = 0; i < values.size(); ++i) {
+  out.reserve(24 * n + 1);
+  for (size_t i = 0; i < n; ++i) {
     if (i > 0) out += ' ';
     const Value& v = values[i];
     switch (v.kind) {
@@ -863,6 +888,16 @@ std::string free_line(const std::vector<Value>& values) {
   }
   out += '\n';
   return out;
+}
+
+}  // namespace
+
+std::string free_line(const std::vector<Value>& values) {
+  return free_values(values.data(), values.size());
+}
+
+std::string free_line(std::initializer_list<Value> values) {
+  return free_values(values.begin(), values.size());
 }
 
 }  // namespace korven

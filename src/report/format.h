@@ -44,9 +44,10 @@ struct Value {
 // mismatch fills the field with asterisks. A malformed layout throws
 // std::invalid_argument.
 std::string format(std::string_view layout, const std::vector<Value>& values);
-inline std::string format(std::string_view layout, std::initializer_list<Value> values = {}) {
-  return format(layout, std::vector<Value>(values));
-}
+std::string format(std::string_view layout, std::initializer_list<Value> values = {});
+// The same text appended to out, for writers that keep one buffer.
+void format_to(std::string& out, std::string_view layout, std::initializer_list<Value> values);
+void format_to(std::string& out, std::string_view layout, const std::vector<Value>& values);
 
 // Single edit descriptors, exactly w characters (w asterisks when the value
 // does not fit). scale is the current kP scale factor. m < 0: Iw without m.
@@ -65,8 +66,6 @@ std::string real_field(int w, int d, double x);
 // blanks, reals with enough digits that a free-format read gives back the
 // same double. Ends in '\n'.
 std::string free_line(const std::vector<Value>& values);
-inline std::string free_line(std::initializer_list<Value> values) {
-  return free_line(std::vector<Value>(values));
-}
+std::string free_line(std::initializer_list<Value> values);
 
 }  // namespace korven
