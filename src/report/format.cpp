@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -165,14 +166,56 @@ bool put_fixed(std::string& out, bool neg, const Decimal& dec, int shown_exp, in
   return true;
 }
 
+// Exact powers of ten in double.
+constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The magnitude a >= 0 scaled by 10^d and rounded to a whole number, ties to
+// even on the exact value, when the scaled value is below 2^52: the exact
+// product is t + r, with r from a fused multiply-add, and since t is then
+// exact to a half, r can only decide a t that lies halfway. False (nothing
+// set) for larger values or more than 22 decimals.
+bool scaled_whole(double a, int d, uint64_t& whole) {
+  if (d > 22) return false;
+  const double p = kPow10[d];
+  const double t = a * p;
+  if (!(t < 4503599627370496.0)) return false;  // 2^52
+  const double r = std::fma(a, p, -t);
+  const double below = std::floor(t);
+  const double frac = t - below;
+  whole = static_cast<uint64_t>(below);
+  if (frac > 0.5 || (frac == 0.5 && (r > 0.0 || (r == 0.0 && (whole & 1) != 0)))) ++whole;
+  return true;
+}
+
 // Fw.d without a scale factor: the fixed-point conversion is the field,
 // less the optional zero before the point, with the sign and the blanks put
 // in front of it where it lies.
 void put_plain_F(std::string& out, double a, bool neg, int w, int d) {
   char buf[kMaxField + 8 + kConvBuffer];
   char* const text = buf + kMaxField + 4;  // the blanks and the sign go in front
-  char* end = std::to_chars(text, buf + sizeof buf - 1, a, std::chars_format::fixed, d).ptr;
-  if (d == 0) *end++ = '.';
+  char* end = nullptr;
+  uint64_t whole = 0;
+  if (scaled_whole(a, d, whole)) {
+    // The digits of the whole number with the point d places from the right.
+    char digits[24];
+    const int n =
+        static_cast<int>(std::to_chars(digits, digits + sizeof digits, whole).ptr - digits);
+    end = text;
+    if (n <= d) {
+      *end++ = '0';
+      *end++ = '.';
+      for (int i = n; i < d; ++i) *end++ = '0';
+      for (int i = 0; i < n; ++i) *end++ = digits[i];
+    } else {
+      for (int i = 0; i < n - d; ++i) *end++ = digits[i];
+      *end++ = '.';
+      for (int i = n - d; i < n; ++i) *end++ = digits[i];
+    }
+  } else {
+    end = std::to_chars(text, buf + sizeof buf - 1, a, std::chars_format::fixed, d).ptr;
+    if (d == 0) *end++ = '.';
+  }
   char* t = text;
   int bare = (neg ? 1 : 0) + static_cast<int>(end - text);
   if (t[0] == '0' && d > 0) {
