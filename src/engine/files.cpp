@@ -32,6 +32,12 @@ void OutFile::print(std::string_view layout, const std::vector<Value>& values) {
   put(text_);
 }
 
+void OutFile::print_free(std::initializer_list<Value> values) {
+  text_.clear();
+  free_line_to(text_, values);
+  put(text_);
+}
+
 void OutFile::write_blanks(int n) {
   if (n > 0) line_.append(static_cast<size_t>(n), ' ');
 }

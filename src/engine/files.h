@@ -29,7 +29,7 @@ class OutFile {
   void print(std::string_view layout, std::initializer_list<Value> values = {});
   void print(std::string_view layout, const std::vector<Value>& values);
   // Writes one free-format line.
-  void print_free(std::initializer_list<Value> values) { put(free_line(values)); }
+  void print_free(std::initializer_list<Value> values);
 
   // Field writers: append to the open line; end_line() closes it with one blank.
   void write_blanks(int n);

@@ -908,16 +908,17 @@ std::string real_field(int w, int d, double x) {
 
 namespace {
 
-std::string free_values(const Value* values, size_t n) {
-  std::string out;
-  out.reserve(24 * n + 1);
+void free_values(std::string& out, const Value* values, size_t n) {
   for (size_t i = 0; i < n; ++i) {
     if (i > 0) out += ' ';
     const Value& v = values[i];
     switch (v.kind) {
-      case Value::Kind::Int:
-        out += std::to_string(v.i);
+      case Value::Kind::Int: {
+        char digits[24];
+        out.append(digits, static_cast<size_t>(
+                               std::to_chars(digits, digits + sizeof digits, v.i).ptr - digits));
         break;
+      }
       case Value::Kind::Real:
         put_free_real(out, v.r);
         break;
@@ -930,17 +931,26 @@ std::string free_values(const Value* values, size_t n) {
     }
   }
   out += '\n';
-  return out;
 }
 
 }  // namespace
 
 std::string free_line(const std::vector<Value>& values) {
-  return free_values(values.data(), values.size());
+  std::string out;
+  out.reserve(24 * values.size() + 1);
+  free_values(out, values.data(), values.size());
+  return out;
 }
 
 std::string free_line(std::initializer_list<Value> values) {
-  return free_values(values.begin(), values.size());
+  std::string out;
+  out.reserve(24 * values.size() + 1);
+  free_values(out, values.begin(), values.size());
+  return out;
+}
+
+void free_line_to(std::string& out, std::initializer_list<Value> values) {
+  free_values(out, values.begin(), values.size());
 }
 
 }  // namespace korven

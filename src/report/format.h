@@ -67,5 +67,7 @@ std::string real_field(int w, int d, double x);
 // same double. Ends in '\n'.
 std::string free_line(const std::vector<Value>& values);
 std::string free_line(std::initializer_list<Value> values);
+// The same line appended to out.
+void free_line_to(std::string& out, std::initializer_list<Value> values);
 
 }  // namespace korven
