@@ -231,33 +231,94 @@ void put_plain_F(std::string& out, double a, bool neg, int w, int d) {
   out.append(t, static_cast<size_t>(end - t));
 }
 
-// E and 1PE fields (scale factor 0 or 1, two or three exponent digits, at
-// least one decimal) straight from the scientific conversion: for 1P its
-// mantissa is the field's, for 0P the leading digit moves behind the point.
-void put_plain_E(std::string& out, double a, bool neg, int w, int d, int k, char letter) {
-  char buf[2 * kMaxField + 48];
-  char* m = buf + kMaxField + 4;  // the mantissa; blanks, sign and zero go in front
-  char* q = nullptr;              // the exponent part, "e+XX" or "e+XXX", up to conv_end
-  const char* conv_end = nullptr;
-  if (k == 1) {
-    conv_end = std::to_chars(m, buf + sizeof buf, a, std::chars_format::scientific, d).ptr;
-    q = m + d + 2;
-  } else if (d == 1) {
-    conv_end = std::to_chars(m + 1, buf + sizeof buf, a, std::chars_format::scientific, 0).ptr;
-    m[0] = '.';
-    q = m + 2;
-  } else {
-    conv_end = std::to_chars(m, buf + sizeof buf, a, std::chars_format::scientific, d - 1).ptr;
-    m[1] = m[0];
-    m[0] = '.';
-    q = m + d + 1;
+// The magnitude a > 0 rounded to sig significant digits (sig <= 15), ties to
+// even on the exact value, as a whole number n of sig digits and the
+// exponent e10 of its first digit (a is about n x 10^(e10-sig+1)). One
+// multiplication or division by an exact power of ten, whose exact
+// remainder from a fused multiply-add decides a result that lies halfway.
+// The exponent estimated from the binary exponent is never too high and at
+// most one too low; one too low shows as a result of sig+1 digits and is
+// taken again one place up, which also covers a rounding up into a new
+// decade. False when a lies too far from 1 for an exact power of ten.
+bool scaled_digits(double a, int sig, uint64_t& n, int& e10) {
+  constexpr uint64_t kPow10Int[] = {1ULL,
+                                    10ULL,
+                                    100ULL,
+                                    1000ULL,
+                                    10000ULL,
+                                    100000ULL,
+                                    1000000ULL,
+                                    10000000ULL,
+                                    100000000ULL,
+                                    1000000000ULL,
+                                    10000000000ULL,
+                                    100000000000ULL,
+                                    1000000000000ULL,
+                                    10000000000000ULL,
+                                    100000000000000ULL,
+                                    1000000000000000ULL};
+  if (sig < 1 || sig > 15 || !(a >= 2.2250738585072014e-308) || !std::isfinite(a)) return false;
+  int e = static_cast<int>(std::floor(std::ilogb(a) * 0.30102999566398120));
+  for (int attempt = 0; attempt < 2; ++attempt, ++e) {
+    const int s = sig - 1 - e;
+    if (s > 22 || s < -22) return false;
+    double q = 0.0, r = 0.0;
+    if (s >= 0) {
+      q = a * kPow10[s];
+      r = std::fma(a, kPow10[s], -q);
+    } else {
+      q = a / kPow10[-s];
+      r = std::fma(-q, kPow10[-s], a);
+    }
+    if (!(q < 4503599627370496.0)) return false;  // 2^52
+    const double below = std::floor(q);
+    const double frac = q - below;
+    uint64_t m = static_cast<uint64_t>(below);
+    if (frac > 0.5 || (frac == 0.5 && (r > 0.0 || (r == 0.0 && (m & 1) != 0)))) ++m;
+    if (m >= kPow10Int[sig]) continue;
+    if (m < kPow10Int[sig - 1]) return false;
+    n = m;
+    e10 = e;
+    return true;
   }
-  int ex = 0;
-  for (const char* p = q + 2; p < conv_end; ++p) ex = ex * 10 + (*p - '0');
-  if (q[1] == '-') ex = -ex;
+  return false;
+}
+
+// E and 1PE fields (scale factor 0 or 1, two or three exponent digits, at
+// least one decimal): the sig digits and their exponent, then the field:
+// for 1P the first digit before the point, for 0P all behind it.
+void put_plain_E(std::string& out, double a, bool neg, int w, int d, int k, char letter) {
+  const int sig = k == 1 ? d + 1 : d;
+  char digits[kMaxField + 40];
+  int ex = 0;  // the value is D.DDD x 10^ex
+  uint64_t whole = 0;
+  if (a == 0.0) {
+    std::memset(digits, '0', static_cast<size_t>(sig));
+  } else if (scaled_digits(a, sig, whole, ex)) {
+    std::to_chars(digits, digits + sizeof digits, whole);
+  } else {
+    // "D.DDDe+XX" ("De+XX" for one digit): the first digit moves onto the
+    // point, so the digits follow one another.
+    char* conv = digits;
+    const char* end =
+        std::to_chars(conv, conv + sizeof digits, a, std::chars_format::scientific, sig - 1).ptr;
+    const char* q = conv + (sig > 1 ? sig + 1 : 1);  // at the 'e'
+    int x = 0;
+    for (const char* p = q + 2; p < end; ++p) x = x * 10 + (*p - '0');
+    ex = q[1] == '-' ? -x : x;
+    if (sig > 1) {
+      conv[1] = conv[0];
+      std::memmove(conv, conv + 1, static_cast<size_t>(sig));
+    }
+  }
   const int x = (a == 0.0) ? 0 : ex + 1 - k;
+  char buf[2 * kMaxField + 48];
+  char* const m = buf + kMaxField + 4;  // the mantissa; blanks, sign and zero go in front
+  char* end = m;
+  if (k == 1) *end++ = digits[0];
+  *end++ = '.';
+  for (int i = k == 1 ? 1 : 0; i < sig; ++i) *end++ = digits[i];
   const int ax = x < 0 ? -x : x;
-  char* end = q;
   if (ax <= 99) *end++ = letter;
   *end++ = x < 0 ? '-' : '+';
   if (ax > 99) *end++ = static_cast<char>('0' + ax / 100);
