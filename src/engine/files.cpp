@@ -5,7 +5,12 @@ namespace korven {
 bool OutFile::open(const std::string& path) {
   close();
   f_ = std::fopen(path.c_str(), "w");
-  return f_ != nullptr;
+  if (f_ == nullptr) return false;
+  // Reports run to hundreds of kilobytes: a larger buffer writes them in
+  // fewer, larger pieces.
+  if (!buffer_) buffer_.reset(new char[kBufferSize]);
+  std::setvbuf(f_, buffer_.get(), _IOFBF, kBufferSize);
+  return true;
 }
 
 void OutFile::close() {

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,9 +40,11 @@ class OutFile {
   void end_line();
 
  private:
+  static constexpr size_t kBufferSize = 1 << 16;  // bytes buffered before a write
   std::FILE* f_ = nullptr;
-  std::string line_;  // the open line of the field writers
-  std::string text_;  // the lines of one print, kept so that its room is reused
+  std::unique_ptr<char[]> buffer_;  // the file's buffer, kept from one open to the next
+  std::string line_;                // the open line of the field writers
+  std::string text_;                // the lines of one print, kept so that its room is reused
 };
 
 }  // namespace korven
