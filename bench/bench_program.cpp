@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,8 @@ void program_vs_cp(benchmark::State& state, const std::string& input, const std:
     t_run += a;
     t_cp += b;
   }
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
   std::sort(ratios.begin(), ratios.end());
   const double n = static_cast<double>(ratios.size());
   state.counters["korven_us"] = t_run / n;

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -18,6 +19,7 @@
 #include "pycurves/pycurves.h"
 #include "report/header.h"
 #include "report/results.h"
+#include "scratch_folder.h"
 #include "sections/sections.h"
 #include "solver/bcsolve.h"
 #include "solver/iterate.h"
@@ -27,18 +29,9 @@ namespace {
 
 const std::string kInput = std::string(KORVEN_SOURCE_DIR) + "/bench/data/sand-wall-409.dat";
 
-// A scratch folder of its own, made the current folder.
-bool enter_scratch_folder(benchmark::State& state) {
-  char dir[] = "/tmp/korven-bench-XXXXXX";
-  if (mkdtemp(dir) == nullptr || chdir(dir) != 0) {
-    state.SkipWithError("cannot make a scratch folder");
-    return false;
-  }
-  return true;
-}
-
 void BM_Wall409_WholeRun(benchmark::State& state) {
-  if (!enter_scratch_folder(state)) return;
+  const ScratchFolder scratch;
+  if (!scratch.ok()) return state.SkipWithError("cannot make a scratch folder");
   std::ofstream("NAMES.dat") << "bench\n\n\n0\n"
                              << kInput << "\nout.txt\nplot.txt\nmon.txt\npy.txt\nep.txt\n";
   auto store = std::make_unique<korven::Store>();
@@ -59,7 +52,8 @@ BENCHMARK(BM_Wall409_WholeRun)->Unit(benchmark::kMicrosecond);
 // between the two is the cost of writing.
 void BM_Wall409_Steps(benchmark::State& state) {
   using Clock = std::chrono::steady_clock;
-  if (!enter_scratch_folder(state)) return;
+  const ScratchFolder scratch;
+  if (!scratch.ok()) return state.SkipWithError("cannot make a scratch folder");
   const bool write = state.range(0) != 0;
   auto store = std::make_unique<korven::Store>();
   korven::Store& s = *store;
