@@ -3,22 +3,18 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "engine/entry.h"
 #include "engine/store.h"
+#include "scratch_folder.h"
 
 namespace {
 
 void BM_WholeRun(benchmark::State& state) {
-  char cwd[4096];
-  char dir[] = "/tmp/korven-bench-XXXXXX";
-  if (getcwd(cwd, sizeof cwd) == nullptr || mkdtemp(dir) == nullptr || chdir(dir) != 0) {
-    state.SkipWithError("cannot make a scratch folder");
-    return;
-  }
+  const ScratchFolder scratch;
+  if (!scratch.ok()) return state.SkipWithError("cannot make a scratch folder");
   const std::string example = std::string(KORVEN_SOURCE_DIR) + "/examples/anchored-wall.dat";
   std::ofstream("NAMES.dat") << "bench\n\n\n0\n"
                              << example << "\nout.txt\nplot.txt\nmon.txt\npy.txt\nep.txt\n";
@@ -27,7 +23,6 @@ void BM_WholeRun(benchmark::State& state) {
     korven::ikorven(*store, KORVEN_HANDSHAKE_FIRST, KORVEN_HANDSHAKE_SECOND);
   }
   delete store;
-  if (chdir(cwd) == 0) std::filesystem::remove_all(dir);
   state.SetLabel("per problem run");
 }
 BENCHMARK(BM_WholeRun)->Unit(benchmark::kMicrosecond);

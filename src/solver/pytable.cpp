@@ -8,10 +8,16 @@
 
 #include "engine/run_end.h"
 #include "engine/store.h"
+#include "input/number_file.h"
 
 namespace korven {
 
 PyLine eval_py_curve(const PyTable& py, int c, double y) {
+  int seg = 0;
+  return eval_py_curve(py, c, y, seg);
+}
+
+PyLine eval_py_curve(const PyTable& py, int c, double y, int& seg) {
   const int n = py.NPTS[c];
   const auto& yp = py.YP[c];
   const auto& pp = py.PP[c];
@@ -21,10 +27,23 @@ PyLine eval_py_curve(const PyTable& py, int c, double y) {
   // beyond y, else the last segment.
   int k = n - 1;
   if (n > 2) {
-    for (int i = 1; i < n; ++i) {
-      if (y <= yp[i]) {
-        k = i;
-        break;
+    if (seg > 0) {
+      // Points in increasing deflection: the points at or beyond y follow
+      // one another, so the first of them is found by walking from the
+      // segment of the last evaluation.
+      k = std::min(seg, n - 1);
+      if (y <= yp[k]) {
+        while (k > 1 && y <= yp[k - 1]) --k;
+      } else {
+        while (k < n - 1 && !(y <= yp[k])) ++k;
+      }
+      seg = k;
+    } else {
+      for (int i = 1; i < n; ++i) {
+        if (y <= yp[i]) {
+          k = i;
+          break;
+        }
       }
     }
   }
@@ -126,7 +145,7 @@ void read_back_py_curves(Store& store) {
   PyTable& py = store.py;
   RunState& run = store.run;
   const double h = c.DX;
-  InputFile file;  // logical file 8
+  NumberFile file;  // logical file 8
   if (!file.open(run.py_path)) input_error("cannot open the p-y curve file '" + run.py_path + "'");
   py.NCURVE = 0;  // until every curve of the file is read
   int count = 0;
