@@ -152,6 +152,23 @@ TEST(PressureTable, SiTipStationTakesItsOwnLoad) {
   EXPECT_EQ(s->stations.Q[30], 0.0);
 }
 
+// Soil that begins below the top of the wall: the station at its top takes
+// no load whether j h lands on the top exactly (5 x 0.1 = 0.5) or a rounding
+// below it (3 x 0.1 just above 0.3); the station below takes the uniform
+// surcharge's active pressure and the soil's.
+TEST(PressureTable, StationAtTheTopOfTheSoilTakesNoLoad) {
+  for (const int top : {3, 5}) {
+    auto s = ep_wall(2, 20, 0.1, 1.5, 1.0);
+    s->soil.QUNI = 10.0;
+    ep_layer(*s, 4, top * 0.1, 6.0, 18.0, 0.0, 30.0);
+    const auto run = run_generated(*s);
+    ASSERT_FALSE(run.ended) << run.message;
+    const double ka = 1.0 / 3.0;
+    EXPECT_EQ(s->stations.Q[top], 0.0) << top;
+    EXPECT_NEAR(s->stations.Q[top + 1], ka * (10.0 + 18.0 * 0.1) * 0.1, 1e-5) << top;
+  }
+}
+
 // SI, HF = 1.3 m: the last step of the sublayer above it lands a rounding
 // below 1.3 in doubles. It is the excavation line: the undrained clay's
 // gradient there still leaves the water out of the active part, and the

@@ -114,7 +114,8 @@ std::vector<int> shown_rows(int nr, bool si) {
 }
 
 // The load of station j at depth jh, interpolated in the table's column 2.
-// Stations not deeper than the first row (no soil above them) take none;
+// Stations not deeper than the first row (no soil above them; depths within
+// 1.0E-6 h count as equal) take none;
 // below the last row the load of the station above is repeated.
 void load_stations(Store& store) {
   const ControlTables& c = store.control;
@@ -135,11 +136,13 @@ void load_stations(Store& store) {
     }
     if (j == nspring + 1) continue;
     const double d = j * h;
+    // A row within 1.0E-6 h below the station depth counts as at it, the
+    // first row as every other: j h may land a rounding past a row.
+    const double need = d - double(1.0e-6f) * h;
     double q = prev;
-    if (!(d > depth[0])) {
+    if (!(depth[0] < need)) {
       q = 0.0;
     } else {
-      const double need = d - double(1.0e-6f) * h;
       while (r < nr && depth[static_cast<size_t>(r)] < need) ++r;
       if (r < nr) {
         const double d0 = depth[static_cast<size_t>(r - 1)], d1 = depth[static_cast<size_t>(r)];
