@@ -329,6 +329,21 @@ TEST(SpecifiedPressure, LoadsTheStationsByInterpolation) {
   EXPECT_DOUBLE_EQ(store->soil.EPLOAD[3], 240.0);
 }
 
+// SI, h = 0.1 m, points (0, 10) and (2.9, 39) kN/m: station j takes
+// (10 + j) h. The tip station (29 x 0.1 just above 2.9 in doubles) takes
+// the load of the point at 2.9, not that of the station above.
+TEST(SpecifiedPressure, SiTipStationTakesTheLastPointsLoad) {
+  Problem p;
+  p.iunit = 2;
+  p.wall = "29 0.1 1 0.001 0 1 2.9 0 0 0 0";
+  p.wallsec = "0 2.9 1\n";
+  p.pressure = "2\n0 10\n2.9 39\n";
+  auto store = std::make_unique<Store>();
+  const auto out = testing::run_case(p.text(), store.get());
+  ASSERT_EQ(out.status, KORVEN_COMPLETED) << out.message;
+  for (int j : {1, 28, 29}) EXPECT_NEAR(store->stations.Q[j], 1.0 + 0.1 * j, 1e-9) << j;
+}
+
 TEST(SpecifiedPressure, EchoAndPlotBlock) {
   const auto out = testing::run_case(pressure_problem().text());
   // Banner, an empty line after it and another before the column heads.

@@ -172,8 +172,11 @@ void load_specified_points(Store& store) {
     if (d < soil.ZEP[0]) {
       load = 0.0;
     } else {
+      // A point within 1.0E-6 h below the station depth counts as at it:
+      // j h may land a rounding past a point (29 x 0.1 > 2.9).
+      const double need = d - double(1.0e-6f) * h;
       for (int r = 1; r < n; ++r) {
-        if (soil.ZEP[r] >= d) {
+        if (soil.ZEP[r] >= need) {
           const double dz = soil.ZEP[r] - soil.ZEP[r - 1];
           load = dz > 0.0 ? soil.EPLOAD[r - 1] +
                                 (soil.EPLOAD[r] - soil.EPLOAD[r - 1]) * (d - soil.ZEP[r - 1]) / dz
