@@ -114,9 +114,9 @@ std::vector<int> shown_rows(int nr, bool si) {
 }
 
 // The load of station j at depth jh, interpolated in the table's column 2.
-// Stations not deeper than the first row (no soil above them; depths within
-// 1.0E-6 h count as equal) take none;
-// below the last row the load of the station above is repeated.
+// Stations not deeper than the first row (no soil above them) take none;
+// below the last row the load of the station above is repeated. A row less
+// than 1.0E-6 h above the station depth counts as at it.
 void load_stations(Store& store) {
   const ControlTables& c = store.control;
   const PressureTables& p = store.pressure;
