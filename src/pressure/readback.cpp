@@ -200,8 +200,7 @@ void load_generated_pressure(Store& store) {
 
   OutFile& plot = store.run.plot;
   plot.print_free({static_cast<int>(rows.size()), 1});
-  // Each row in the layout 10(2X,E12.5), nine values: the row ends with
-  // the ninth field, the blanks of the tenth group are not written.
+  // Each row in the layout 10(2X,E12.5), nine values.
   for (int r : rows) {
     const size_t e = static_cast<size_t>(r);
     if (w[kPSOIL][e] == 0.0) w[kPSOIL][e] = kPsoilZero;
@@ -211,6 +210,7 @@ void load_generated_pressure(Store& store) {
       q = std::fill_n(q, 2, ' ');
       q = put_e12_5(q, v);
     }
+    q = std::fill_n(q, 2, ' ');
     *q++ = '\n';
     plot.put(std::string_view(line, static_cast<size_t>(q - line)));
   }
