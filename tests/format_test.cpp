@@ -291,6 +291,26 @@ TEST(FormatTest, MalformedLayoutsThrow) {
   }
 }
 
+// A write stops at the first field without a value, so a mistake beyond it
+// is never reached; the layout read once into steps keeps that.
+TEST(FormatTest, MistakesCountOnlyWhereAWriteReachesThem) {
+  EXPECT_EQ(format("I3,Q5", {}), "\n");
+  EXPECT_EQ(format("I3,'x',I2)", {7}), "  7x\n");
+  EXPECT_THROW(format("I3,Q5", {7}), std::invalid_argument);
+  EXPECT_THROW(format("I3,'x',I2)", {7, 8}), std::invalid_argument);
+}
+
+// Writing through a layout read once gives the same text however often it
+// is used, the scale factor and the group passes starting afresh each time.
+TEST(FormatTest, ParsedLayoutIsReusable) {
+  const Layout layout("1X,I2,2(1X,F4.1),1P,E10.2");
+  for (int pass = 0; pass < 3; ++pass) {
+    std::string out;
+    format_to(out, layout, {1, 2.0, 3.0, 4.0});
+    EXPECT_EQ(out, "  1  2.0  3.0  4.00E+00\n");
+  }
+}
+
 TEST(FormatTest, SingleEditDescriptors) {
   EXPECT_EQ(edit_E(1e100, 10, 3), " 0.100+101");
   EXPECT_EQ(edit_E(1e100, 10, 3, 0, 2), "**********");  // two exponent digits asked for

@@ -538,39 +538,47 @@ struct Values {
   const Value& operator[](size_t i) const { return data[i]; }
 };
 
-class LayoutWriter {
- public:
-  LayoutWriter(std::string_view layout, const Values& values, std::string& out)
-      : full_(layout), values_(values), out_(out) {
-    body_ = layout;
-    while (!body_.empty() && is_blank(body_.front())) body_.remove_prefix(1);
-    while (!body_.empty() && is_blank(body_.back())) body_.remove_suffix(1);
-    if (!body_.empty() && body_.front() == '(' && closing_paren(0) == body_.size() - 1) {
-      body_ = body_.substr(1, body_.size() - 2);
-    }
-  }
+constexpr int kMaxDepth = 16;
+constexpr size_t kMaxPasses = 1 << 20;
+constexpr size_t kMaxOutput = 1 << 24;
 
-  void run() {
-    size_t at_pass_start = 0;
-    while (step()) {
-      // End of the layout with values left: a new line, and the layout again
-      // from its last top-level group (or from its start when it has none).
-      if (next_ == values_.size() || next_ == at_pass_start) break;
-      out_ += '\n';
-      pos_ = reversion_point();
-      at_pass_start = next_;
-    }
-    out_ += '\n';
-  }
+}  // namespace
 
- private:
-  struct Group {
-    size_t start;  // first character inside the parenthesis
-    long count;    // passes left, this one included
+// One step of a parsed layout. The steps follow the text; a layout mistake
+// is a step of its own where the text goes wrong, so that a write which
+// runs out of values before it reaches the mistake completes as before.
+struct Layout::Step {
+  enum class Kind : unsigned char {
+    Text,    // the literal text[at, at+len) of the pool
+    Blanks,  // count blanks
+    Lines,   // count line ends
+    Data,    // count values through ds
+    Scale,   // scale factor count
+    Colon,   // ends the write when no value is left
+    Open,    // a group of count passes; its first step follows
+    Close,   // end of the innermost group
+    End,     // end of the layout
+    Fail,    // a layout mistake: why
   };
-  static constexpr int kMaxDepth = 16;
-  static constexpr size_t kMaxPasses = 1 << 20;
-  static constexpr size_t kMaxOutput = 1 << 24;
+  Kind kind;
+  Descriptor ds{Edit::A};
+  long count = 1;
+  size_t at = 0;              // Text: offset in the pool; else the step's place in the layout
+  size_t len = 0;             // Text: length
+  const char* why = nullptr;  // Fail
+};
+
+namespace {
+
+using Step = Layout::Step;
+using Kind = Layout::Step::Kind;
+
+// Splits the layout body into steps, from a place in it to its end or its
+// first mistake, exactly as a write reads it from there.
+class LayoutParser {
+ public:
+  LayoutParser(std::string_view body, std::vector<Step>& steps, std::string& pool)
+      : body_(body), steps_(steps), pool_(pool) {}
 
   // Position of the parenthesis that closes the one at open (skipping
   // literals), or npos.
@@ -587,20 +595,6 @@ class LayoutWriter {
       }
     }
     return std::string_view::npos;
-  }
-
-  // One past the closing quote of the literal starting at p.
-  size_t literal_end(size_t p) const {
-    const char q = body_[p];
-    for (++p; p < body_.size(); ++p) {
-      if (body_[p] != q) continue;
-      if (p + 1 < body_.size() && body_[p + 1] == q) {
-        ++p;
-        continue;
-      }
-      return p + 1;
-    }
-    return body_.size();
   }
 
   // Start (repeat count included) of the last top-level group, else 0.
@@ -625,33 +619,78 @@ class LayoutWriter {
     return found;
   }
 
+  // Appends the steps from pos to the end of the body (or to its first
+  // mistake) at group depth 0.
+  void parse_from(size_t pos) {
+    pos_ = pos;
+    depth_ = 0;
+    while (parse_one()) {
+    }
+  }
+
+ private:
+  struct Mistake {
+    const char* why;
+  };
+
+  // One past the closing quote of the literal starting at p.
+  size_t literal_end(size_t p) const {
+    const char q = body_[p];
+    for (++p; p < body_.size(); ++p) {
+      if (body_[p] != q) continue;
+      if (p + 1 < body_.size() && body_[p + 1] == q) {
+        ++p;
+        continue;
+      }
+      return p + 1;
+    }
+    return body_.size();
+  }
+
+  void add(Kind kind, long count = 1) {
+    Step s{kind};
+    s.count = count;
+    s.at = at_;
+    steps_.push_back(s);
+  }
+
+  void add_text(std::string_view text) {
+    Step s{Kind::Text};
+    s.at = pool_.size();
+    s.len = text.size();
+    pool_ += text;
+    steps_.push_back(s);
+  }
+
   bool read_uint(long& n) {
     if (pos_ >= body_.size() || !is_digit(body_[pos_])) return false;
     n = 0;
     while (pos_ < body_.size() && is_digit(body_[pos_])) {
       n = n * 10 + (body_[pos_++] - '0');
-      if (n > 1000000) bad_layout(full_, "number too large");
+      if (n > 1000000) throw Mistake{"number too large"};
     }
     return true;
   }
 
   int read_field(const char* what) {
     long n = 0;
-    if (!read_uint(n)) bad_layout(full_, what);
-    if (n > kMaxField) bad_layout(full_, "field too wide");
+    if (!read_uint(n)) throw Mistake{what};
+    if (n > kMaxField) throw Mistake{"field too wide"};
     return static_cast<int>(n);
   }
 
-  void put_literal() {
+  void literal() {
     const size_t end = literal_end(pos_);
     if (end > body_.size() || body_[end - 1] != body_[pos_] || end - pos_ < 2) {
-      bad_layout(full_, "unterminated literal");
+      throw Mistake{"unterminated literal"};
     }
     const char q = body_[pos_];
+    std::string text;
     for (size_t p = pos_ + 1; p + 1 < end; ++p) {
-      out_ += body_[p];
+      text += body_[p];
       if (body_[p] == q) ++p;  // a doubled quote stands for one
     }
+    add_text(text);
     pos_ = end;
   }
 
@@ -684,36 +723,160 @@ class LayoutWriter {
         }
         break;
       default:
-        bad_layout(full_, "unknown edit descriptor");
+        throw Mistake{"unknown edit descriptor"};
     }
     if (ds.edit == Edit::A) {
       long w = 0;
       if (read_uint(w)) {
-        if (w < 1 || w > kMaxField) bad_layout(full_, "bad A width");
+        if (w < 1 || w > kMaxField) throw Mistake{"bad A width"};
         ds.w = static_cast<int>(w);
       }
       return ds;
     }
     ds.w = read_field("missing field width");
     const bool zero_ok = ds.edit == Edit::I || ds.edit == Edit::F;
-    if (ds.w == 0 && !zero_ok) bad_layout(full_, "zero field width");
+    if (ds.w == 0 && !zero_ok) throw Mistake{"zero field width"};
     if (pos_ < body_.size() && body_[pos_] == '.') {
       ++pos_;
       ds.d = read_field("missing digits after '.'");
     }
     const bool needs_d =
         ds.edit == Edit::F || ds.edit == Edit::E || ds.edit == Edit::D || ds.edit == Edit::ES;
-    if (needs_d && ds.d < 0) bad_layout(full_, "missing decimals");
-    if (ds.edit == Edit::L && ds.d >= 0) bad_layout(full_, "decimals on L");
+    if (needs_d && ds.d < 0) throw Mistake{"missing decimals"};
+    if (ds.edit == Edit::L && ds.d >= 0) throw Mistake{"decimals on L"};
     const bool takes_e = ds.edit == Edit::E || ds.edit == Edit::ES || ds.edit == Edit::G;
     if (takes_e && ds.d >= 0 && pos_ + 1 < body_.size() && upper(body_[pos_]) == 'E' &&
         is_digit(body_[pos_ + 1])) {
       ++pos_;
       ds.e = read_field("missing exponent digits");
-      if (ds.e == 0 || ds.e > kMaxExponentDigits) bad_layout(full_, "bad exponent width");
+      if (ds.e == 0 || ds.e > kMaxExponentDigits) throw Mistake{"bad exponent width"};
     }
     return ds;
   }
+
+  // Adds the next step; false after the end or a mistake.
+  bool parse_one() {
+    try {
+      return parse_step();
+    } catch (const Mistake& m) {
+      add(Kind::Fail);
+      steps_.back().why = m.why;
+      return false;
+    }
+  }
+
+  bool parse_step() {
+    while (pos_ < body_.size() && (is_blank(body_[pos_]) || body_[pos_] == ',')) ++pos_;
+    at_ = pos_;
+    if (pos_ >= body_.size()) {
+      if (depth_ != 0) throw Mistake{"unbalanced parentheses"};
+      add(Kind::End);
+      return false;
+    }
+    char c = body_[pos_];
+    if (c == ')') {
+      if (depth_ == 0) throw Mistake{"unbalanced parentheses"};
+      add(Kind::Close);
+      --depth_;
+      ++pos_;
+      return true;
+    }
+    if (c == '\'' || c == '"') {
+      literal();
+      return true;
+    }
+    if (c == ':') {
+      ++pos_;
+      add(Kind::Colon);
+      return true;
+    }
+    const bool sign = c == '+' || c == '-';
+    const bool minus = c == '-';
+    if (sign) ++pos_;
+    long n = 1;
+    const bool counted = read_uint(n);
+    if (sign && !counted) throw Mistake{"sign without a number"};
+    if (pos_ >= body_.size()) throw Mistake{"number without a descriptor"};
+    c = upper(body_[pos_++]);
+    if (c == 'P') {
+      if (!counted) throw Mistake{"P without a scale factor"};
+      add(Kind::Scale, minus ? -n : n);
+      return true;
+    }
+    if (sign) throw Mistake{"signed repeat count"};
+    if (counted && n == 0) throw Mistake{"zero repeat count"};
+    switch (c) {
+      case 'X':
+        add(Kind::Blanks, n);
+        return true;
+      case '/':
+        add(Kind::Lines, n);
+        return true;
+      case '(': {
+        if (depth_ == kMaxDepth) throw Mistake{"groups nested too deep"};
+        size_t q = pos_;
+        while (q < body_.size() && (is_blank(body_[q]) || body_[q] == ',')) ++q;
+        if (q < body_.size() && body_[q] == ')') throw Mistake{"empty group"};
+        add(Kind::Open, n);
+        ++depth_;
+        return true;
+      }
+      case 'H':
+        if (!counted || pos_ + static_cast<size_t>(n) > body_.size()) {
+          throw Mistake{"bad H literal"};
+        }
+        add_text(body_.substr(pos_, static_cast<size_t>(n)));
+        pos_ += static_cast<size_t>(n);
+        return true;
+      case 'T':
+        if (pos_ < body_.size() && upper(body_[pos_]) == 'R') {
+          ++pos_;
+          add(Kind::Blanks, read_field("missing TR count"));
+          return true;
+        }
+        throw Mistake{"T and TL tabbing are not supported"};
+      default:
+        break;
+    }
+    const Descriptor ds = read_descriptor(c);
+    add(Kind::Data, n);
+    steps_.back().ds = ds;
+    return true;
+  }
+
+  std::string_view body_;
+  std::vector<Step>& steps_;
+  std::string& pool_;
+  size_t pos_ = 0;
+  size_t at_ = 0;  // where the step being read starts
+  int depth_ = 0;
+};
+
+// Writes values through the steps of a parsed layout.
+class LayoutWriter {
+ public:
+  LayoutWriter(const Layout& layout, const Values& values, std::string& out)
+      : layout_(layout), steps_(layout.steps()), values_(values), out_(out) {}
+
+  void run() {
+    size_t at_pass_start = 0;
+    size_t i = 0;
+    while (step(i)) {
+      // End of the layout with values left: a new line, and the layout again
+      // from its last top-level group (or from its start when it has none).
+      if (next_ == values_.size() || next_ == at_pass_start) break;
+      out_ += '\n';
+      i = layout_.reversion();
+      at_pass_start = next_;
+    }
+    out_ += '\n';
+  }
+
+ private:
+  struct Group {
+    size_t start;  // first step inside the group
+    long count;    // passes left, this one included
+  };
 
   // A real for F, E, D and G: integers convert; false for texts and logicals.
   static bool as_real(const Value& v, double& x) {
@@ -783,102 +946,63 @@ class LayoutWriter {
     }
   }
 
-  // Runs the layout from pos_ to its end; false when the output is complete
-  // (a data descriptor found no value left, or a colon with none left).
-  bool step() {
-    for (;;) {
-      while (pos_ < body_.size() && (is_blank(body_[pos_]) || body_[pos_] == ',')) ++pos_;
-      if (pos_ >= body_.size()) {
-        if (depth_ != 0) bad_layout(full_, "unbalanced parentheses");
-        return true;
-      }
-      char c = body_[pos_];
-      if (c == ')') {
-        if (depth_ == 0) bad_layout(full_, "unbalanced parentheses");
-        Group& g = groups_[depth_ - 1];
-        if (--g.count > 0) {
-          // Report layouts repeat a group about once per value; a layout that
-          // spins far beyond that is a mistake, not a report line.
-          if (++passes_ > kMaxPasses + 64 * values_.size() || out_.size() > kMaxOutput) {
-            bad_layout(full_, "repeats without end");
-          }
-          pos_ = g.start;
-        } else {
-          --depth_;
-          ++pos_;
-        }
-        continue;
-      }
-      if (c == '\'' || c == '"') {
-        put_literal();
-        continue;
-      }
-      if (c == ':') {
-        ++pos_;
-        if (next_ >= values_.size()) return false;
-        continue;
-      }
-      const bool sign = c == '+' || c == '-';
-      const bool minus = c == '-';
-      if (sign) ++pos_;
-      long n = 1;
-      const bool counted = read_uint(n);
-      if (sign && !counted) bad_layout(full_, "sign without a number");
-      if (pos_ >= body_.size()) bad_layout(full_, "number without a descriptor");
-      c = upper(body_[pos_++]);
-      if (c == 'P') {
-        if (!counted) bad_layout(full_, "P without a scale factor");
-        scale_ = static_cast<int>(minus ? -n : n);
-        continue;
-      }
-      if (sign) bad_layout(full_, "signed repeat count");
-      if (counted && n == 0) bad_layout(full_, "zero repeat count");
-      switch (c) {
-        case 'X':
-          out_.append(static_cast<size_t>(n), ' ');
-          continue;
-        case '/':
-          out_.append(static_cast<size_t>(n), '\n');
-          continue;
-        case '(':
-          if (depth_ == kMaxDepth) bad_layout(full_, "groups nested too deep");
-          {
-            size_t q = pos_;
-            while (q < body_.size() && (is_blank(body_[q]) || body_[q] == ',')) ++q;
-            if (q < body_.size() && body_[q] == ')') bad_layout(full_, "empty group");
-          }
-          groups_[depth_++] = Group{pos_, n};
-          continue;
-        case 'H':
-          if (!counted || pos_ + static_cast<size_t>(n) > body_.size()) {
-            bad_layout(full_, "bad H literal");
-          }
-          out_.append(body_.substr(pos_, static_cast<size_t>(n)));
-          pos_ += static_cast<size_t>(n);
-          continue;
-        case 'T':
-          if (pos_ < body_.size() && upper(body_[pos_]) == 'R') {
-            ++pos_;
-            out_.append(static_cast<size_t>(read_field("missing TR count")), ' ');
-            continue;
-          }
-          bad_layout(full_, "T and TL tabbing are not supported");
-        default:
+  // Runs the steps from i to the end of the layout; false when the output
+  // is complete (a data descriptor found no value left, or a colon with
+  // none left).
+  bool step(size_t i) {
+    for (;; ++i) {
+      const Step& s = steps_[i];
+      switch (s.kind) {
+        case Kind::Text:
+          out_.append(layout_.pool().data() + s.at, s.len);
           break;
-      }
-      const Descriptor ds = read_descriptor(c);
-      for (long r = 0; r < n; ++r) {
-        if (next_ >= values_.size()) return false;
-        put_value(ds, values_[next_++]);
+        case Kind::Blanks:
+          out_.append(static_cast<size_t>(s.count), ' ');
+          break;
+        case Kind::Lines:
+          out_.append(static_cast<size_t>(s.count), '\n');
+          break;
+        case Kind::Data:
+          for (long r = 0; r < s.count; ++r) {
+            if (next_ >= values_.size()) return false;
+            put_value(s.ds, values_[next_++]);
+          }
+          break;
+        case Kind::Scale:
+          scale_ = static_cast<int>(s.count);
+          break;
+        case Kind::Colon:
+          if (next_ >= values_.size()) return false;
+          break;
+        case Kind::Open:
+          groups_[depth_++] = Group{i + 1, s.count};
+          break;
+        case Kind::Close: {
+          Group& g = groups_[depth_ - 1];
+          if (--g.count > 0) {
+            // Report layouts repeat a group about once per value; a layout that
+            // spins far beyond that is a mistake, not a report line.
+            if (++passes_ > kMaxPasses + 64 * values_.size() || out_.size() > kMaxOutput) {
+              bad_layout(layout_.text(), "repeats without end");
+            }
+            i = g.start - 1;
+          } else {
+            --depth_;
+          }
+          break;
+        }
+        case Kind::End:
+          return true;
+        case Kind::Fail:
+          bad_layout(layout_.text(), s.why);
       }
     }
   }
 
-  std::string_view full_;
-  std::string_view body_;
+  const Layout& layout_;
+  const std::vector<Step>& steps_;
   const Values& values_;
   std::string& out_;
-  size_t pos_ = 0;
   size_t next_ = 0;
   int scale_ = 0;
   Group groups_[kMaxDepth];
@@ -891,11 +1015,42 @@ bool bad_real_field(int w, int d) { return w < 1 || w > kMaxField || d < 0 || d 
 std::string format_values(std::string_view layout, const Values& values) {
   std::string out;
   out.reserve(layout.size() + 16 * values.size() + 8);
-  LayoutWriter(layout, values, out).run();
+  LayoutWriter(Layout(layout), values, out).run();
   return out;
 }
 
 }  // namespace
+
+Layout::Layout(std::string_view text) : text_(text) {
+  std::string_view body = text_;
+  while (!body.empty() && is_blank(body.front())) body.remove_prefix(1);
+  while (!body.empty() && is_blank(body.back())) body.remove_suffix(1);
+  LayoutParser whole(body, steps_, pool_);
+  if (!body.empty() && body.front() == '(' && whole.closing_paren(0) == body.size() - 1) {
+    body = body.substr(1, body.size() - 2);
+  }
+  LayoutParser parser(body, steps_, pool_);
+  parser.parse_from(0);
+  // A write that reaches the end with values left goes on from the last
+  // top-level group: from its step, or from steps read from that place
+  // when it lies inside a step (a repeat count run into the decimals
+  // before it).
+  const size_t from = parser.reversion_point();
+  const Step& last = steps_.back();
+  if (from == 0 || last.kind != Kind::End) return;
+  for (size_t i = 0; i < steps_.size(); ++i) {
+    if (steps_[i].kind != Kind::Text && steps_[i].at == from) {
+      reversion_ = i;
+      return;
+    }
+  }
+  reversion_ = steps_.size();
+  parser.parse_from(from);
+}
+
+Layout::~Layout() = default;
+Layout::Layout(Layout&&) noexcept = default;
+Layout& Layout::operator=(Layout&&) noexcept = default;
 
 std::string format(std::string_view layout, const std::vector<Value>& values) {
   return format_values(layout, Values{values.data(), values.size()});
@@ -906,10 +1061,18 @@ std::string format(std::string_view layout, std::initializer_list<Value> values)
 }
 
 void format_to(std::string& out, std::string_view layout, std::initializer_list<Value> values) {
-  LayoutWriter(layout, Values{values.begin(), values.size()}, out).run();
+  LayoutWriter(Layout(layout), Values{values.begin(), values.size()}, out).run();
 }
 
 void format_to(std::string& out, std::string_view layout, const std::vector<Value>& values) {
+  LayoutWriter(Layout(layout), Values{values.data(), values.size()}, out).run();
+}
+
+void format_to(std::string& out, const Layout& layout, std::initializer_list<Value> values) {
+  LayoutWriter(layout, Values{values.begin(), values.size()}, out).run();
+}
+
+void format_to(std::string& out, const Layout& layout, const std::vector<Value>& values) {
   LayoutWriter(layout, Values{values.data(), values.size()}, out).run();
 }
 
