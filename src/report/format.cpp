@@ -1,5 +1,6 @@
 #include "report/format.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -180,11 +181,17 @@ bool scaled_whole(double a, int d, uint64_t& whole) {
   const double p = kPow10[d];
   const double t = a * p;
   if (!(t < 4503599627370496.0)) return false;  // 2^52
-  const double r = std::fma(a, p, -t);
-  const double below = std::floor(t);
+  // t is not negative, so its whole part is its truncation.
+  const double below = static_cast<double>(static_cast<uint64_t>(t));
   const double frac = t - below;
   whole = static_cast<uint64_t>(below);
-  if (frac > 0.5 || (frac == 0.5 && (r > 0.0 || (r == 0.0 && (whole & 1) != 0)))) ++whole;
+  if (frac > 0.5) {
+    ++whole;
+  } else if (frac == 0.5) {
+    // Only a product that lies halfway needs the exact remainder.
+    const double r = std::fma(a, p, -t);
+    if (r > 0.0 || (r == 0.0 && (whole & 1) != 0)) ++whole;
+  }
   return true;
 }
 
@@ -241,40 +248,44 @@ void put_plain_F(std::string& out, double a, bool neg, int w, int d) {
 // taken again one place up, which also covers a rounding up into a new
 // decade. False when a lies too far from 1 for an exact power of ten.
 bool scaled_digits(double a, int sig, uint64_t& n, int& e10) {
-  constexpr uint64_t kPow10Int[] = {1ULL,
-                                    10ULL,
-                                    100ULL,
-                                    1000ULL,
-                                    10000ULL,
-                                    100000ULL,
-                                    1000000ULL,
-                                    10000000ULL,
-                                    100000000ULL,
-                                    1000000000ULL,
-                                    10000000000ULL,
-                                    100000000000ULL,
-                                    1000000000000ULL,
-                                    10000000000000ULL,
-                                    100000000000000ULL,
-                                    1000000000000000ULL};
+  static constexpr uint64_t kPow10Int[] = {1ULL,
+                                           10ULL,
+                                           100ULL,
+                                           1000ULL,
+                                           10000ULL,
+                                           100000ULL,
+                                           1000000ULL,
+                                           10000000ULL,
+                                           100000000ULL,
+                                           1000000000ULL,
+                                           10000000000ULL,
+                                           100000000000ULL,
+                                           1000000000000ULL,
+                                           10000000000000ULL,
+                                           100000000000000ULL,
+                                           1000000000000000ULL};
   if (sig < 1 || sig > 15 || !(a >= 2.2250738585072014e-308) || !std::isfinite(a)) return false;
-  int e = static_cast<int>(std::floor(std::ilogb(a) * 0.30102999566398120));
+  // floor(log10(2^b)) for the binary exponent b of the normal a, in integers.
+  uint64_t bits = 0;
+  std::memcpy(&bits, &a, sizeof bits);
+  const int b = static_cast<int>((bits >> 52) & 0x7ff) - 1023;
+  int e = (b * 78913) >> 18;
   for (int attempt = 0; attempt < 2; ++attempt, ++e) {
     const int s = sig - 1 - e;
     if (s > 22 || s < -22) return false;
-    double q = 0.0, r = 0.0;
-    if (s >= 0) {
-      q = a * kPow10[s];
-      r = std::fma(a, kPow10[s], -q);
-    } else {
-      q = a / kPow10[-s];
-      r = std::fma(-q, kPow10[-s], a);
-    }
+    const double q = s >= 0 ? a * kPow10[s] : a / kPow10[-s];
     if (!(q < 4503599627370496.0)) return false;  // 2^52
-    const double below = std::floor(q);
+    // q is not negative, so its whole part is its truncation.
+    const double below = static_cast<double>(static_cast<uint64_t>(q));
     const double frac = q - below;
     uint64_t m = static_cast<uint64_t>(below);
-    if (frac > 0.5 || (frac == 0.5 && (r > 0.0 || (r == 0.0 && (m & 1) != 0)))) ++m;
+    if (frac > 0.5) {
+      ++m;
+    } else if (frac == 0.5) {
+      // Only a result that lies halfway needs the exact remainder.
+      const double r = s >= 0 ? std::fma(a, kPow10[s], -q) : std::fma(-q, kPow10[-s], a);
+      if (r > 0.0 || (r == 0.0 && (m & 1) != 0)) ++m;
+    }
     if (m >= kPow10Int[sig]) continue;
     if (m < kPow10Int[sig - 1]) return false;
     n = m;
@@ -286,17 +297,21 @@ bool scaled_digits(double a, int sig, uint64_t& n, int& e10) {
 
 // E and 1PE fields (scale factor 0 or 1, two or three exponent digits, at
 // least one decimal): the sig digits and their exponent, then the field:
-// for 1P the first digit before the point, for 0P all behind it.
-void put_plain_E(std::string& out, double a, bool neg, int w, int d, int k, char letter) {
+// for 1P the first digit before the point, for 0P all behind it. Writes
+// exactly w characters at p and returns their end, or nullptr, with
+// nothing written, when the field does not fit in w.
+[[gnu::always_inline]] inline char* plain_E_chars(char* p, double a, bool neg, int w, int d, int k,
+                                                  char letter) {
   const int sig = k == 1 ? d + 1 : d;
   char digits[kMaxField + 40];
+  uint64_t whole = 0;  // the digits as a whole number, when they fit in one
+  bool by_whole = true;
   int ex = 0;  // the value is D.DDD x 10^ex
-  uint64_t whole = 0;
   if (a == 0.0) {
-    std::memset(digits, '0', static_cast<size_t>(sig));
-  } else if (scaled_digits(a, sig, whole, ex)) {
-    std::to_chars(digits, digits + sizeof digits, whole);
-  } else {
+    by_whole = sig <= 19;
+    if (!by_whole) std::memset(digits, '0', static_cast<size_t>(sig));
+  } else if (!scaled_digits(a, sig, whole, ex)) {
+    by_whole = false;
     // "D.DDDe+XX" ("De+XX" for one digit): the first digit moves onto the
     // point, so the digits follow one another.
     char* conv = digits;
@@ -304,7 +319,7 @@ void put_plain_E(std::string& out, double a, bool neg, int w, int d, int k, char
         std::to_chars(conv, conv + sizeof digits, a, std::chars_format::scientific, sig - 1).ptr;
     const char* q = conv + (sig > 1 ? sig + 1 : 1);  // at the 'e'
     int x = 0;
-    for (const char* p = q + 2; p < end; ++p) x = x * 10 + (*p - '0');
+    for (const char* r = q + 2; r < end; ++r) x = x * 10 + (*r - '0');
     ex = q[1] == '-' ? -x : x;
     if (sig > 1) {
       conv[1] = conv[0];
@@ -312,25 +327,53 @@ void put_plain_E(std::string& out, double a, bool neg, int w, int d, int k, char
     }
   }
   const int x = (a == 0.0) ? 0 : ex + 1 - k;
-  char buf[2 * kMaxField + 48];
-  char* const m = buf + kMaxField + 4;  // the mantissa; blanks, sign and zero go in front
-  char* end = m;
-  if (k == 1) *end++ = digits[0];
-  *end++ = '.';
-  for (int i = k == 1 ? 1 : 0; i < sig; ++i) *end++ = digits[i];
   const int ax = x < 0 ? -x : x;
-  if (ax <= 99) *end++ = letter;
-  *end++ = x < 0 ? '-' : '+';
-  if (ax > 99) *end++ = static_cast<char>('0' + ax / 100);
-  *end++ = static_cast<char>('0' + ax / 10 % 10);
-  *end++ = static_cast<char>('0' + ax % 10);
-  char* t = m;
-  const int bare = (neg ? 1 : 0) + static_cast<int>(end - m);
-  if (bare > w) return put_stars(out, w);
-  if (k == 0 && w > bare) *--t = '0';
-  if (neg) *--t = '-';
-  for (char* const first = end - w; t > first;) *--t = ' ';
-  out.append(t, static_cast<size_t>(end - t));
+  // The digits with the point, and four characters of exponent: the letter,
+  // the sign and two digits, or the sign and three digits beyond 99.
+  const int mantissa = sig + 1;
+  const int bare = (neg ? 1 : 0) + mantissa + 4;
+  if (bare > w) return nullptr;
+  const bool zero = k == 0 && w > bare;
+  const int pad = w - bare - (zero ? 1 : 0);
+  if (pad > 2) {
+    std::memset(p, ' ', static_cast<size_t>(pad));
+  } else if (pad > 0) {
+    // A blank or two, as report and table fields have: no call for them.
+    p[0] = ' ';
+    p[pad - 1] = ' ';
+  }
+  p += pad > 0 ? pad : 0;
+  if (neg) *p++ = '-';
+  if (zero) *p++ = '0';
+  const int point = k == 1 ? 1 : 0;
+  if (by_whole && whole < 4294967296ULL) {
+    // Nine digits or fewer: the cheaper 32-bit division.
+    uint32_t n = static_cast<uint32_t>(whole);
+    for (int j = mantissa - 1; j > point; --j, n /= 10) p[j] = static_cast<char>('0' + n % 10);
+    if (point == 1) p[0] = static_cast<char>('0' + n % 10);
+  } else if (by_whole) {
+    for (int j = mantissa - 1; j > point; --j, whole /= 10)
+      p[j] = static_cast<char>('0' + whole % 10);
+    if (point == 1) p[0] = static_cast<char>('0' + whole % 10);
+  } else {
+    if (point == 1) p[0] = digits[0];
+    std::memcpy(p + point + 1, digits + point, static_cast<size_t>(sig - point));
+  }
+  p[point] = '.';
+  p += mantissa;
+  if (ax <= 99) *p++ = letter;
+  *p++ = x < 0 ? '-' : '+';
+  if (ax > 99) *p++ = static_cast<char>('0' + ax / 100);
+  *p++ = static_cast<char>('0' + ax / 10 % 10);
+  *p++ = static_cast<char>('0' + ax % 10);
+  return p;
+}
+
+void put_plain_E(std::string& out, double a, bool neg, int w, int d, int k, char letter) {
+  char field[kMaxField + 8];
+  const char* end = plain_E_chars(field, a, neg, w, d, k, letter);
+  if (end == nullptr) return put_stars(out, w);
+  out.append(field, static_cast<size_t>(end - field));
 }
 
 void put_F(std::string& out, double v, int w, int d, int k) {
@@ -1096,6 +1139,25 @@ std::string edit_E(double v, int w, int d, int scale, int e, char letter) {
   std::string out;
   put_E(out, v, w, d, scale, e, letter, false);
   return out;
+}
+
+char* edit_E_to(char* p, double v, int w, int d, int scale) {
+  if (std::isfinite(v) && (scale == 0 || scale == 1) && d >= 1 && !bad_real_field(w, d)) {
+    const double a = std::fabs(v);
+    const bool neg = std::signbit(v);
+    char* end = nullptr;
+    if (w == 12 && d == 5) {
+      // The fields of the earth-pressure table, written by the ten thousand:
+      // with the width and digits known here the digit loops unroll.
+      end = scale == 0 ? plain_E_chars(p, a, neg, 12, 5, 0, 'E')
+                       : plain_E_chars(p, a, neg, 12, 5, 1, 'E');
+    } else {
+      end = plain_E_chars(p, a, neg, w, d, scale, 'E');
+    }
+    if (end != nullptr) return end;
+  }
+  const std::string field = edit_E(v, w, d, scale);
+  return std::copy(field.begin(), field.end(), p);
 }
 
 std::string edit_G(double v, int w, int d, int scale, int e) {

@@ -87,6 +87,11 @@ std::string edit_F(double v, int w, int d, int scale = 0);
 std::string edit_E(double v, int w, int d, int scale = 0, int e = 0, char letter = 'E');
 std::string edit_G(double v, int w, int d, int scale = 0, int e = 0);
 
+// Ew.d (scale 0) or 1PEw.d (scale 1) written at p, exactly the w characters
+// of edit_E, for writers that fill a line of many such fields themselves
+// (the earth-pressure table has thousands of rows of 13); returns the end.
+char* edit_E_to(char* p, double v, int w, int d, int scale = 0);
+
 // The real field writer of the report: fixed-point form with as many
 // decimals as give d significant digits, else 1PEw.d.
 std::string real_field(int w, int d, double x);
