@@ -124,6 +124,14 @@ void round_at(double a, int pos, Decimal& dec) {
   for (p = frac; p != res.ptr; ++p) dec.digit[dec.n++] = *p;
 }
 
+// n blanks, appended from a row of them: a copy costs less than a fill.
+void put_blanks(std::string& out, size_t n) {
+  static constexpr char kRow[] = "                                                                ";
+  constexpr size_t kRowLength = sizeof kRow - 1;
+  for (; n > kRowLength; n -= kRowLength) out.append(kRow, kRowLength);
+  out.append(kRow, n);
+}
+
 void put_stars(std::string& out, int w) { out.append(static_cast<size_t>(w > 0 ? w : 1), '*'); }
 
 void put_padded(std::string& out, const char* text, int len, int w) {
@@ -509,10 +517,15 @@ void put_I(std::string& out, long long v, int w, int m) {
   const int len = shown + (v < 0 ? 1 : 0);
   if (w == 0) w = len > 0 ? len : 1;
   if (len > w) return put_stars(out, w);
-  out.append(static_cast<size_t>(w - len), ' ');
-  if (v < 0) out += '-';
-  out.append(static_cast<size_t>(shown - nd), '0');
-  out.append(digits, static_cast<size_t>(nd));
+  // The field in one piece: blanks, sign, leading zeros, digits.
+  char field[2 * kMaxField + 32];
+  char* f = field;
+  for (int i = len; i < w; ++i) *f++ = ' ';
+  if (v < 0) *f++ = '-';
+  for (int i = nd; i < shown; ++i) *f++ = '0';
+  std::memcpy(f, digits, static_cast<size_t>(nd));
+  f += nd;
+  out.append(field, static_cast<size_t>(f - field));
 }
 
 void put_L(std::string& out, bool v, int w) {
@@ -1000,7 +1013,7 @@ class LayoutWriter {
           out_.append(layout_.pool().data() + s.at, s.len);
           break;
         case Kind::Blanks:
-          out_.append(static_cast<size_t>(s.count), ' ');
+          put_blanks(out_, static_cast<size_t>(s.count));
           break;
         case Kind::Lines:
           out_.append(static_cast<size_t>(s.count), '\n');
