@@ -13,8 +13,6 @@ constexpr double kPow10[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
 }  // namespace
 
 char* put_e12_5(char* p, double v) { return edit_E_to(p, v, 12, 5, 0); }
@@ -27,16 +25,20 @@ bool parse_table_value(const char* p, const char* end, double& v, const char*& n
   if (end - p < 11 || p[0] != '0' || p[1] != '.' || p[7] != 'E' || (p[8] != '+' && p[8] != '-')) {
     return false;
   }
-  int n = 0;
-  for (int k = 2; k < 7; ++k) {
-    if (!is_digit(p[k])) return false;
-    n = n * 10 + (p[k] - '0');
-  }
-  if (!is_digit(p[9]) || !is_digit(p[10])) return false;
   if (end - p > 11 && !(p[11] == ' ' || p[11] == ',' || p[11] == '\n' || p[11] == '\r')) {
     return false;
   }
-  const int e = (p[9] - '0') * 10 + (p[10] - '0');
+  // Seven digit places, tested together: a character below '0' wraps round
+  // to a large unsigned value, so one test per place finds any non-digit.
+  const unsigned d[7] = {static_cast<unsigned>(p[2] - '0'), static_cast<unsigned>(p[3] - '0'),
+                         static_cast<unsigned>(p[4] - '0'), static_cast<unsigned>(p[5] - '0'),
+                         static_cast<unsigned>(p[6] - '0'), static_cast<unsigned>(p[9] - '0'),
+                         static_cast<unsigned>(p[10] - '0')};
+  if ((d[0] > 9) | (d[1] > 9) | (d[2] > 9) | (d[3] > 9) | (d[4] > 9) | (d[5] > 9) | (d[6] > 9)) {
+    return false;
+  }
+  const int n = static_cast<int>((((d[0] * 10 + d[1]) * 10 + d[2]) * 10 + d[3]) * 10 + d[4]);
+  const int e = static_cast<int>(d[5] * 10 + d[6]);
   const int k = (p[8] == '-' ? -e : e) - 5;
   if (k > 22 || k < -22) return false;
   const double a = k >= 0 ? n * kPow10[k] : n / kPow10[-k];
