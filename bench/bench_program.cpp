@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -37,6 +38,13 @@ bool spawn_and_wait(const std::vector<std::string>& args) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// The program measured: the one built with the benchmark, or another build
+// named by KORVEN_BENCH_PROGRAM (to set two builds side by side).
+std::string program_path() {
+  const char* other = std::getenv("KORVEN_BENCH_PROGRAM");
+  return other != nullptr && *other != '\0' ? other : KORVEN_CLI_PATH;
+}
+
 void program_vs_cp(benchmark::State& state, const std::string& input, const std::string& name) {
   using Clock = std::chrono::steady_clock;
   char dir[] = "/tmp/korven-bench-XXXXXX";
@@ -46,7 +54,7 @@ void program_vs_cp(benchmark::State& state, const std::string& input, const std:
   }
   const std::string out = std::string(dir) + "/run";
   const std::string copy = std::string(dir) + "/copy";
-  const std::vector<std::string> run = {KORVEN_CLI_PATH, "run", input, "--out", out};
+  const std::vector<std::string> run = {program_path(), "run", input, "--out", out};
   if (!spawn_and_wait(run) || !spawn_and_wait({"/bin/mkdir", "-p", copy})) {
     state.SkipWithError("the korven program did not complete");
     return;
@@ -91,5 +99,52 @@ void BM_Program_Wall409(benchmark::State& state) {
                 "sand-wall-409");
 }
 BENCHMARK(BM_Program_Wall409)->Iterations(100)->Unit(benchmark::kMillisecond);
+
+void BM_Program_Generated409(benchmark::State& state) {
+  program_vs_cp(state, std::string(KORVEN_SOURCE_DIR) + "/bench/data/generated-wall-409.dat",
+                "generated-wall-409");
+}
+BENCHMARK(BM_Program_Generated409)->Iterations(100)->Unit(benchmark::kMillisecond);
+
+// Throughput: 100 copies of the README example in one `korven run`, one
+// process on one core. Reports problems per second of the run's time and
+// per second of the processor time the child used.
+void BM_Program_Batch100(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  char dir[] = "/tmp/korven-bench-XXXXXX";
+  if (mkdtemp(dir) == nullptr) return state.SkipWithError("cannot make a scratch folder");
+  constexpr int kInputs = 100;
+  const std::string example = std::string(KORVEN_SOURCE_DIR) + "/examples/anchored-wall.dat";
+  std::vector<std::string> run = {program_path(), "run"};
+  for (int i = 0; i < kInputs; ++i) {
+    const std::string copy = std::string(dir) + "/wall-" + std::to_string(i) + ".dat";
+    std::filesystem::copy_file(example, copy);
+    run.push_back(copy);
+  }
+  run.push_back("--out");
+  run.push_back(std::string(dir) + "/run");
+  if (!spawn_and_wait(run)) state.SkipWithError("the korven program did not complete");
+  double seconds = 0.0, cpu_seconds = 0.0;
+  for (auto _ : state) {
+    struct rusage before {};
+    getrusage(RUSAGE_CHILDREN, &before);
+    const auto t0 = Clock::now();
+    if (!spawn_and_wait(run)) state.SkipWithError("the korven program failed");
+    seconds += std::chrono::duration<double>(Clock::now() - t0).count();
+    struct rusage after {};
+    getrusage(RUSAGE_CHILDREN, &after);
+    auto cpu = [](const struct rusage& u) {
+      return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+             1.0e-6 * static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec);
+    };
+    cpu_seconds += cpu(after) - cpu(before);
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+  const double problems = static_cast<double>(kInputs) * static_cast<double>(state.iterations());
+  state.counters["problems_per_s"] = seconds > 0.0 ? problems / seconds : 0.0;
+  state.counters["problems_per_cpu_s"] = cpu_seconds > 0.0 ? problems / cpu_seconds : 0.0;
+}
+BENCHMARK(BM_Program_Batch100)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -22,9 +22,9 @@ target_compile_definitions(korven INTERFACE
 # Every installed piece finds the library relative to itself, so the tree
 # works wherever it is unpacked (a scratch prefix, DESTDIR, the .deb).
 set(korven_soname "libkorven.so.${PROJECT_VERSION_MAJOR}")
-file(RELATIVE_PATH korven_bin_to_lib
-  "/p/${CMAKE_INSTALL_BINDIR}" "/p/${CMAKE_INSTALL_LIBDIR}")
-set_target_properties(korven_cli PROPERTIES INSTALL_RPATH "$ORIGIN/${korven_bin_to_lib}")
+# The program links the engine statically and needs no search path: one
+# reserved for an install path would leave empty entries, which the loader
+# takes as the current folder.
 file(RELATIVE_PATH KORVEN_PYTHON_LIBRARY_RELATIVE
   "/p/${KORVEN_PYTHON_INSTALL_DIR}/korven" "/p/${CMAKE_INSTALL_LIBDIR}/${korven_soname}")
 file(RELATIVE_PATH korven_pc_to_prefix "/p/${CMAKE_INSTALL_LIBDIR}/pkgconfig" "/p")

@@ -13,6 +13,7 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "report/units.h"
@@ -289,6 +290,46 @@ TEST(FormatTest, MalformedLayoutsThrow) {
                              "L", "E0.3", "A0", "I3,2"}) {
     EXPECT_THROW(format(layout, {1}), std::invalid_argument) << layout;
   }
+}
+
+// A write stops at the first field without a value, so a mistake beyond it
+// is never reached; the layout read once into steps keeps that.
+TEST(FormatTest, MistakesCountOnlyWhereAWriteReachesThem) {
+  EXPECT_EQ(format("I3,Q5", {}), "\n");
+  EXPECT_EQ(format("I3,'x',I2)", {7}), "  7x\n");
+  EXPECT_THROW(format("I3,Q5", {7}), std::invalid_argument);
+  EXPECT_THROW(format("I3,'x',I2)", {7, 8}), std::invalid_argument);
+}
+
+// Writing through a layout read once gives the same text however often it
+// is used, the scale factor and the group passes starting afresh each time.
+TEST(FormatTest, ParsedLayoutIsReusable) {
+  const Layout layout("1X,I2,2(1X,F4.1),1P,E10.2");
+  for (int pass = 0; pass < 3; ++pass) {
+    std::string out;
+    format_to(out, layout, {1, 2.0, 3.0, 4.0});
+    EXPECT_EQ(out, "  1  2.0  3.0  4.00E+00\n");
+  }
+}
+
+// The field writer for lines built by hand gives the characters of the E
+// and 1PE descriptors, fields too narrow and values not finite included.
+TEST(FormatTest, FieldWriterGivesTheDescriptorsText) {
+  const double values[] = {0.0,      -0.0,   1.0,   -2.5e-7, 9.99995e3,
+                           0.123455, 1e-300, 1e300, 1e99,    -9.9999951e-100,
+                           5e-324,   kInf,   -kInf, kNaN};
+  for (double v : values) {
+    for (int scale : {0, 1}) {
+      for (const auto& wd : {std::pair<int, int>{12, 5}, {10, 3}, {7, 3}, {9, 1}}) {
+        char buf[64];
+        const std::string got(buf, edit_E_to(buf, v, wd.first, wd.second, scale));
+        EXPECT_EQ(got, edit_E(v, wd.first, wd.second, scale)) << v << " " << wd.first;
+      }
+    }
+  }
+  char buf[16];
+  EXPECT_EQ(std::string(buf, edit_E_to(buf, 1234.5, 12, 5)), " 0.12345E+04");
+  EXPECT_EQ(std::string(buf, edit_E_to(buf, -1234.5, 12, 5, 1)), "-1.23450E+03");
 }
 
 TEST(FormatTest, SingleEditDescriptors) {

@@ -1,6 +1,7 @@
 // The earth-pressure table: its rows, as written and read back, and the
 // loads it puts on the stations.
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -231,6 +232,25 @@ TEST(PressureTable, TableValueWriterMatchesTheGeneralWriter) {
       ASSERT_EQ(next, end);
     }
   }
+}
+
+// Text that is not exactly the table's field form is left to the general
+// reader: a wrong character in any place, another form or a longer field.
+TEST(PressureTable, TableValueReaderTakesOnlyTheFieldForm) {
+  for (const char* text :
+       {"0.1234x+01", "0.12/45E+01", "0.12345E+0a", "0.12345E+/1", "0.12345D+01", "1.23450E+01",
+        "0.12345E+012", "0.12345E*01", "0,12345E+01", "0.12345E+01x", "0.12345"}) {
+    const char* end = text + std::strlen(text);
+    double v = 0.0;
+    const char* next = nullptr;
+    EXPECT_FALSE(parse_table_value(text, end, v, next)) << text;
+  }
+  const std::string text = "-0.12345E-03 ";
+  double v = 0.0;
+  const char* next = nullptr;
+  ASSERT_TRUE(parse_table_value(text.data(), text.data() + text.size(), v, next));
+  EXPECT_EQ(v, -1.2345e-4);
+  EXPECT_EQ(next, text.data() + 12);
 }
 
 }  // namespace

@@ -25,15 +25,28 @@ void OutFile::put(std::string_view text) {
   if (f_ != nullptr) std::fwrite(text.data(), 1, text.size(), f_);
 }
 
-void OutFile::print(std::string_view layout, std::initializer_list<Value> values) {
+const Layout& OutFile::layout(std::string_view text) {
+  // Report layouts are literals, so their number is small; texts built at
+  // run time could add without end, so past a bound the cache starts over.
+  constexpr size_t kMaxLayouts = 512;
+  const auto found = layouts_.find(text.data());
+  if (found != layouts_.end()) {
+    if (found->second.text() != text) found->second = Layout(text);
+    return found->second;
+  }
+  if (layouts_.size() >= kMaxLayouts) layouts_.clear();
+  return layouts_.emplace(text.data(), Layout(text)).first->second;
+}
+
+void OutFile::print(std::string_view layout_text, std::initializer_list<Value> values) {
   text_.clear();
-  format_to(text_, layout, values);
+  format_to(text_, layout(layout_text), values);
   put(text_);
 }
 
-void OutFile::print(std::string_view layout, const std::vector<Value>& values) {
+void OutFile::print(std::string_view layout_text, const std::vector<Value>& values) {
   text_.clear();
-  format_to(text_, layout, values);
+  format_to(text_, layout(layout_text), values);
   put(text_);
 }
 

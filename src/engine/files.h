@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "report/format.h"
@@ -45,6 +46,10 @@ class OutFile {
   std::unique_ptr<char[]> buffer_;  // the file's buffer, kept from one open to the next
   std::string line_;                // the open line of the field writers
   std::string text_;                // the lines of one print, kept so that its room is reused
+  // The layouts printed so far, each read once, by the address of its text
+  // (a text found at a known address is compared before its steps are used).
+  std::unordered_map<const char*, Layout> layouts_;
+  const Layout& layout(std::string_view text);
 };
 
 }  // namespace korven

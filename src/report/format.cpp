@@ -1,5 +1,6 @@
 #include "report/format.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -123,6 +124,14 @@ void round_at(double a, int pos, Decimal& dec) {
   for (p = frac; p != res.ptr; ++p) dec.digit[dec.n++] = *p;
 }
 
+// n blanks, appended from a row of them: a copy costs less than a fill.
+void put_blanks(std::string& out, size_t n) {
+  static constexpr char kRow[] = "                                                                ";
+  constexpr size_t kRowLength = sizeof kRow - 1;
+  for (; n > kRowLength; n -= kRowLength) out.append(kRow, kRowLength);
+  out.append(kRow, n);
+}
+
 void put_stars(std::string& out, int w) { out.append(static_cast<size_t>(w > 0 ? w : 1), '*'); }
 
 void put_padded(std::string& out, const char* text, int len, int w) {
@@ -180,11 +189,17 @@ bool scaled_whole(double a, int d, uint64_t& whole) {
   const double p = kPow10[d];
   const double t = a * p;
   if (!(t < 4503599627370496.0)) return false;  // 2^52
-  const double r = std::fma(a, p, -t);
-  const double below = std::floor(t);
+  // t is not negative, so its whole part is its truncation.
+  const double below = static_cast<double>(static_cast<uint64_t>(t));
   const double frac = t - below;
   whole = static_cast<uint64_t>(below);
-  if (frac > 0.5 || (frac == 0.5 && (r > 0.0 || (r == 0.0 && (whole & 1) != 0)))) ++whole;
+  if (frac > 0.5) {
+    ++whole;
+  } else if (frac == 0.5) {
+    // Only a product that lies halfway needs the exact remainder.
+    const double r = std::fma(a, p, -t);
+    if (r > 0.0 || (r == 0.0 && (whole & 1) != 0)) ++whole;
+  }
   return true;
 }
 
@@ -241,40 +256,44 @@ void put_plain_F(std::string& out, double a, bool neg, int w, int d) {
 // taken again one place up, which also covers a rounding up into a new
 // decade. False when a lies too far from 1 for an exact power of ten.
 bool scaled_digits(double a, int sig, uint64_t& n, int& e10) {
-  constexpr uint64_t kPow10Int[] = {1ULL,
-                                    10ULL,
-                                    100ULL,
-                                    1000ULL,
-                                    10000ULL,
-                                    100000ULL,
-                                    1000000ULL,
-                                    10000000ULL,
-                                    100000000ULL,
-                                    1000000000ULL,
-                                    10000000000ULL,
-                                    100000000000ULL,
-                                    1000000000000ULL,
-                                    10000000000000ULL,
-                                    100000000000000ULL,
-                                    1000000000000000ULL};
+  static constexpr uint64_t kPow10Int[] = {1ULL,
+                                           10ULL,
+                                           100ULL,
+                                           1000ULL,
+                                           10000ULL,
+                                           100000ULL,
+                                           1000000ULL,
+                                           10000000ULL,
+                                           100000000ULL,
+                                           1000000000ULL,
+                                           10000000000ULL,
+                                           100000000000ULL,
+                                           1000000000000ULL,
+                                           10000000000000ULL,
+                                           100000000000000ULL,
+                                           1000000000000000ULL};
   if (sig < 1 || sig > 15 || !(a >= 2.2250738585072014e-308) || !std::isfinite(a)) return false;
-  int e = static_cast<int>(std::floor(std::ilogb(a) * 0.30102999566398120));
+  // floor(log10(2^b)) for the binary exponent b of the normal a, in integers.
+  uint64_t bits = 0;
+  std::memcpy(&bits, &a, sizeof bits);
+  const int b = static_cast<int>((bits >> 52) & 0x7ff) - 1023;
+  int e = (b * 78913) >> 18;
   for (int attempt = 0; attempt < 2; ++attempt, ++e) {
     const int s = sig - 1 - e;
     if (s > 22 || s < -22) return false;
-    double q = 0.0, r = 0.0;
-    if (s >= 0) {
-      q = a * kPow10[s];
-      r = std::fma(a, kPow10[s], -q);
-    } else {
-      q = a / kPow10[-s];
-      r = std::fma(-q, kPow10[-s], a);
-    }
+    const double q = s >= 0 ? a * kPow10[s] : a / kPow10[-s];
     if (!(q < 4503599627370496.0)) return false;  // 2^52
-    const double below = std::floor(q);
+    // q is not negative, so its whole part is its truncation.
+    const double below = static_cast<double>(static_cast<uint64_t>(q));
     const double frac = q - below;
     uint64_t m = static_cast<uint64_t>(below);
-    if (frac > 0.5 || (frac == 0.5 && (r > 0.0 || (r == 0.0 && (m & 1) != 0)))) ++m;
+    if (frac > 0.5) {
+      ++m;
+    } else if (frac == 0.5) {
+      // Only a result that lies halfway needs the exact remainder.
+      const double r = s >= 0 ? std::fma(a, kPow10[s], -q) : std::fma(-q, kPow10[-s], a);
+      if (r > 0.0 || (r == 0.0 && (m & 1) != 0)) ++m;
+    }
     if (m >= kPow10Int[sig]) continue;
     if (m < kPow10Int[sig - 1]) return false;
     n = m;
@@ -286,17 +305,21 @@ bool scaled_digits(double a, int sig, uint64_t& n, int& e10) {
 
 // E and 1PE fields (scale factor 0 or 1, two or three exponent digits, at
 // least one decimal): the sig digits and their exponent, then the field:
-// for 1P the first digit before the point, for 0P all behind it.
-void put_plain_E(std::string& out, double a, bool neg, int w, int d, int k, char letter) {
+// for 1P the first digit before the point, for 0P all behind it. Writes
+// exactly w characters at p and returns their end, or nullptr, with
+// nothing written, when the field does not fit in w.
+[[gnu::always_inline]] inline char* plain_E_chars(char* p, double a, bool neg, int w, int d, int k,
+                                                  char letter) {
   const int sig = k == 1 ? d + 1 : d;
   char digits[kMaxField + 40];
+  uint64_t whole = 0;  // the digits as a whole number, when they fit in one
+  bool by_whole = true;
   int ex = 0;  // the value is D.DDD x 10^ex
-  uint64_t whole = 0;
   if (a == 0.0) {
-    std::memset(digits, '0', static_cast<size_t>(sig));
-  } else if (scaled_digits(a, sig, whole, ex)) {
-    std::to_chars(digits, digits + sizeof digits, whole);
-  } else {
+    by_whole = sig <= 19;
+    if (!by_whole) std::memset(digits, '0', static_cast<size_t>(sig));
+  } else if (!scaled_digits(a, sig, whole, ex)) {
+    by_whole = false;
     // "D.DDDe+XX" ("De+XX" for one digit): the first digit moves onto the
     // point, so the digits follow one another.
     char* conv = digits;
@@ -304,7 +327,7 @@ void put_plain_E(std::string& out, double a, bool neg, int w, int d, int k, char
         std::to_chars(conv, conv + sizeof digits, a, std::chars_format::scientific, sig - 1).ptr;
     const char* q = conv + (sig > 1 ? sig + 1 : 1);  // at the 'e'
     int x = 0;
-    for (const char* p = q + 2; p < end; ++p) x = x * 10 + (*p - '0');
+    for (const char* r = q + 2; r < end; ++r) x = x * 10 + (*r - '0');
     ex = q[1] == '-' ? -x : x;
     if (sig > 1) {
       conv[1] = conv[0];
@@ -312,25 +335,53 @@ void put_plain_E(std::string& out, double a, bool neg, int w, int d, int k, char
     }
   }
   const int x = (a == 0.0) ? 0 : ex + 1 - k;
-  char buf[2 * kMaxField + 48];
-  char* const m = buf + kMaxField + 4;  // the mantissa; blanks, sign and zero go in front
-  char* end = m;
-  if (k == 1) *end++ = digits[0];
-  *end++ = '.';
-  for (int i = k == 1 ? 1 : 0; i < sig; ++i) *end++ = digits[i];
   const int ax = x < 0 ? -x : x;
-  if (ax <= 99) *end++ = letter;
-  *end++ = x < 0 ? '-' : '+';
-  if (ax > 99) *end++ = static_cast<char>('0' + ax / 100);
-  *end++ = static_cast<char>('0' + ax / 10 % 10);
-  *end++ = static_cast<char>('0' + ax % 10);
-  char* t = m;
-  const int bare = (neg ? 1 : 0) + static_cast<int>(end - m);
-  if (bare > w) return put_stars(out, w);
-  if (k == 0 && w > bare) *--t = '0';
-  if (neg) *--t = '-';
-  for (char* const first = end - w; t > first;) *--t = ' ';
-  out.append(t, static_cast<size_t>(end - t));
+  // The digits with the point, and four characters of exponent: the letter,
+  // the sign and two digits, or the sign and three digits beyond 99.
+  const int mantissa = sig + 1;
+  const int bare = (neg ? 1 : 0) + mantissa + 4;
+  if (bare > w) return nullptr;
+  const bool zero = k == 0 && w > bare;
+  const int pad = w - bare - (zero ? 1 : 0);
+  if (pad > 2) {
+    std::memset(p, ' ', static_cast<size_t>(pad));
+  } else if (pad > 0) {
+    // A blank or two, as report and table fields have: no call for them.
+    p[0] = ' ';
+    p[pad - 1] = ' ';
+  }
+  p += pad > 0 ? pad : 0;
+  if (neg) *p++ = '-';
+  if (zero) *p++ = '0';
+  const int point = k == 1 ? 1 : 0;
+  if (by_whole && whole < 4294967296ULL) {
+    // Nine digits or fewer: the cheaper 32-bit division.
+    uint32_t n = static_cast<uint32_t>(whole);
+    for (int j = mantissa - 1; j > point; --j, n /= 10) p[j] = static_cast<char>('0' + n % 10);
+    if (point == 1) p[0] = static_cast<char>('0' + n % 10);
+  } else if (by_whole) {
+    for (int j = mantissa - 1; j > point; --j, whole /= 10)
+      p[j] = static_cast<char>('0' + whole % 10);
+    if (point == 1) p[0] = static_cast<char>('0' + whole % 10);
+  } else {
+    if (point == 1) p[0] = digits[0];
+    std::memcpy(p + point + 1, digits + point, static_cast<size_t>(sig - point));
+  }
+  p[point] = '.';
+  p += mantissa;
+  if (ax <= 99) *p++ = letter;
+  *p++ = x < 0 ? '-' : '+';
+  if (ax > 99) *p++ = static_cast<char>('0' + ax / 100);
+  *p++ = static_cast<char>('0' + ax / 10 % 10);
+  *p++ = static_cast<char>('0' + ax % 10);
+  return p;
+}
+
+void put_plain_E(std::string& out, double a, bool neg, int w, int d, int k, char letter) {
+  char field[kMaxField + 8];
+  const char* end = plain_E_chars(field, a, neg, w, d, k, letter);
+  if (end == nullptr) return put_stars(out, w);
+  out.append(field, static_cast<size_t>(end - field));
 }
 
 void put_F(std::string& out, double v, int w, int d, int k) {
@@ -466,10 +517,15 @@ void put_I(std::string& out, long long v, int w, int m) {
   const int len = shown + (v < 0 ? 1 : 0);
   if (w == 0) w = len > 0 ? len : 1;
   if (len > w) return put_stars(out, w);
-  out.append(static_cast<size_t>(w - len), ' ');
-  if (v < 0) out += '-';
-  out.append(static_cast<size_t>(shown - nd), '0');
-  out.append(digits, static_cast<size_t>(nd));
+  // The field in one piece: blanks, sign, leading zeros, digits.
+  char field[2 * kMaxField + 32];
+  char* f = field;
+  for (int i = len; i < w; ++i) *f++ = ' ';
+  if (v < 0) *f++ = '-';
+  for (int i = nd; i < shown; ++i) *f++ = '0';
+  std::memcpy(f, digits, static_cast<size_t>(nd));
+  f += nd;
+  out.append(field, static_cast<size_t>(f - field));
 }
 
 void put_L(std::string& out, bool v, int w) {
@@ -538,39 +594,47 @@ struct Values {
   const Value& operator[](size_t i) const { return data[i]; }
 };
 
-class LayoutWriter {
- public:
-  LayoutWriter(std::string_view layout, const Values& values, std::string& out)
-      : full_(layout), values_(values), out_(out) {
-    body_ = layout;
-    while (!body_.empty() && is_blank(body_.front())) body_.remove_prefix(1);
-    while (!body_.empty() && is_blank(body_.back())) body_.remove_suffix(1);
-    if (!body_.empty() && body_.front() == '(' && closing_paren(0) == body_.size() - 1) {
-      body_ = body_.substr(1, body_.size() - 2);
-    }
-  }
+constexpr int kMaxDepth = 16;
+constexpr size_t kMaxPasses = 1 << 20;
+constexpr size_t kMaxOutput = 1 << 24;
 
-  void run() {
-    size_t at_pass_start = 0;
-    while (step()) {
-      // End of the layout with values left: a new line, and the layout again
-      // from its last top-level group (or from its start when it has none).
-      if (next_ == values_.size() || next_ == at_pass_start) break;
-      out_ += '\n';
-      pos_ = reversion_point();
-      at_pass_start = next_;
-    }
-    out_ += '\n';
-  }
+}  // namespace
 
- private:
-  struct Group {
-    size_t start;  // first character inside the parenthesis
-    long count;    // passes left, this one included
+// One step of a parsed layout. The steps follow the text; a layout mistake
+// is a step of its own where the text goes wrong, so that a write which
+// runs out of values before it reaches the mistake completes as before.
+struct Layout::Step {
+  enum class Kind : unsigned char {
+    Text,    // the literal text[at, at+len) of the pool
+    Blanks,  // count blanks
+    Lines,   // count line ends
+    Data,    // count values through ds
+    Scale,   // scale factor count
+    Colon,   // ends the write when no value is left
+    Open,    // a group of count passes; its first step follows
+    Close,   // end of the innermost group
+    End,     // end of the layout
+    Fail,    // a layout mistake: why
   };
-  static constexpr int kMaxDepth = 16;
-  static constexpr size_t kMaxPasses = 1 << 20;
-  static constexpr size_t kMaxOutput = 1 << 24;
+  Kind kind;
+  Descriptor ds{Edit::A};
+  long count = 1;
+  size_t at = 0;              // Text: offset in the pool; else the step's place in the layout
+  size_t len = 0;             // Text: length
+  const char* why = nullptr;  // Fail
+};
+
+namespace {
+
+using Step = Layout::Step;
+using Kind = Layout::Step::Kind;
+
+// Splits the layout body into steps, from a place in it to its end or its
+// first mistake, exactly as a write reads it from there.
+class LayoutParser {
+ public:
+  LayoutParser(std::string_view body, std::vector<Step>& steps, std::string& pool)
+      : body_(body), steps_(steps), pool_(pool) {}
 
   // Position of the parenthesis that closes the one at open (skipping
   // literals), or npos.
@@ -587,20 +651,6 @@ class LayoutWriter {
       }
     }
     return std::string_view::npos;
-  }
-
-  // One past the closing quote of the literal starting at p.
-  size_t literal_end(size_t p) const {
-    const char q = body_[p];
-    for (++p; p < body_.size(); ++p) {
-      if (body_[p] != q) continue;
-      if (p + 1 < body_.size() && body_[p + 1] == q) {
-        ++p;
-        continue;
-      }
-      return p + 1;
-    }
-    return body_.size();
   }
 
   // Start (repeat count included) of the last top-level group, else 0.
@@ -625,33 +675,78 @@ class LayoutWriter {
     return found;
   }
 
+  // Appends the steps from pos to the end of the body (or to its first
+  // mistake) at group depth 0.
+  void parse_from(size_t pos) {
+    pos_ = pos;
+    depth_ = 0;
+    while (parse_one()) {
+    }
+  }
+
+ private:
+  struct Mistake {
+    const char* why;
+  };
+
+  // One past the closing quote of the literal starting at p.
+  size_t literal_end(size_t p) const {
+    const char q = body_[p];
+    for (++p; p < body_.size(); ++p) {
+      if (body_[p] != q) continue;
+      if (p + 1 < body_.size() && body_[p + 1] == q) {
+        ++p;
+        continue;
+      }
+      return p + 1;
+    }
+    return body_.size();
+  }
+
+  void add(Kind kind, long count = 1) {
+    Step s{kind};
+    s.count = count;
+    s.at = at_;
+    steps_.push_back(s);
+  }
+
+  void add_text(std::string_view text) {
+    Step s{Kind::Text};
+    s.at = pool_.size();
+    s.len = text.size();
+    pool_ += text;
+    steps_.push_back(s);
+  }
+
   bool read_uint(long& n) {
     if (pos_ >= body_.size() || !is_digit(body_[pos_])) return false;
     n = 0;
     while (pos_ < body_.size() && is_digit(body_[pos_])) {
       n = n * 10 + (body_[pos_++] - '0');
-      if (n > 1000000) bad_layout(full_, "number too large");
+      if (n > 1000000) throw Mistake{"number too large"};
     }
     return true;
   }
 
   int read_field(const char* what) {
     long n = 0;
-    if (!read_uint(n)) bad_layout(full_, what);
-    if (n > kMaxField) bad_layout(full_, "field too wide");
+    if (!read_uint(n)) throw Mistake{what};
+    if (n > kMaxField) throw Mistake{"field too wide"};
     return static_cast<int>(n);
   }
 
-  void put_literal() {
+  void literal() {
     const size_t end = literal_end(pos_);
     if (end > body_.size() || body_[end - 1] != body_[pos_] || end - pos_ < 2) {
-      bad_layout(full_, "unterminated literal");
+      throw Mistake{"unterminated literal"};
     }
     const char q = body_[pos_];
+    std::string text;
     for (size_t p = pos_ + 1; p + 1 < end; ++p) {
-      out_ += body_[p];
+      text += body_[p];
       if (body_[p] == q) ++p;  // a doubled quote stands for one
     }
+    add_text(text);
     pos_ = end;
   }
 
@@ -684,36 +779,160 @@ class LayoutWriter {
         }
         break;
       default:
-        bad_layout(full_, "unknown edit descriptor");
+        throw Mistake{"unknown edit descriptor"};
     }
     if (ds.edit == Edit::A) {
       long w = 0;
       if (read_uint(w)) {
-        if (w < 1 || w > kMaxField) bad_layout(full_, "bad A width");
+        if (w < 1 || w > kMaxField) throw Mistake{"bad A width"};
         ds.w = static_cast<int>(w);
       }
       return ds;
     }
     ds.w = read_field("missing field width");
     const bool zero_ok = ds.edit == Edit::I || ds.edit == Edit::F;
-    if (ds.w == 0 && !zero_ok) bad_layout(full_, "zero field width");
+    if (ds.w == 0 && !zero_ok) throw Mistake{"zero field width"};
     if (pos_ < body_.size() && body_[pos_] == '.') {
       ++pos_;
       ds.d = read_field("missing digits after '.'");
     }
     const bool needs_d =
         ds.edit == Edit::F || ds.edit == Edit::E || ds.edit == Edit::D || ds.edit == Edit::ES;
-    if (needs_d && ds.d < 0) bad_layout(full_, "missing decimals");
-    if (ds.edit == Edit::L && ds.d >= 0) bad_layout(full_, "decimals on L");
+    if (needs_d && ds.d < 0) throw Mistake{"missing decimals"};
+    if (ds.edit == Edit::L && ds.d >= 0) throw Mistake{"decimals on L"};
     const bool takes_e = ds.edit == Edit::E || ds.edit == Edit::ES || ds.edit == Edit::G;
     if (takes_e && ds.d >= 0 && pos_ + 1 < body_.size() && upper(body_[pos_]) == 'E' &&
         is_digit(body_[pos_ + 1])) {
       ++pos_;
       ds.e = read_field("missing exponent digits");
-      if (ds.e == 0 || ds.e > kMaxExponentDigits) bad_layout(full_, "bad exponent width");
+      if (ds.e == 0 || ds.e > kMaxExponentDigits) throw Mistake{"bad exponent width"};
     }
     return ds;
   }
+
+  // Adds the next step; false after the end or a mistake.
+  bool parse_one() {
+    try {
+      return parse_step();
+    } catch (const Mistake& m) {
+      add(Kind::Fail);
+      steps_.back().why = m.why;
+      return false;
+    }
+  }
+
+  bool parse_step() {
+    while (pos_ < body_.size() && (is_blank(body_[pos_]) || body_[pos_] == ',')) ++pos_;
+    at_ = pos_;
+    if (pos_ >= body_.size()) {
+      if (depth_ != 0) throw Mistake{"unbalanced parentheses"};
+      add(Kind::End);
+      return false;
+    }
+    char c = body_[pos_];
+    if (c == ')') {
+      if (depth_ == 0) throw Mistake{"unbalanced parentheses"};
+      add(Kind::Close);
+      --depth_;
+      ++pos_;
+      return true;
+    }
+    if (c == '\'' || c == '"') {
+      literal();
+      return true;
+    }
+    if (c == ':') {
+      ++pos_;
+      add(Kind::Colon);
+      return true;
+    }
+    const bool sign = c == '+' || c == '-';
+    const bool minus = c == '-';
+    if (sign) ++pos_;
+    long n = 1;
+    const bool counted = read_uint(n);
+    if (sign && !counted) throw Mistake{"sign without a number"};
+    if (pos_ >= body_.size()) throw Mistake{"number without a descriptor"};
+    c = upper(body_[pos_++]);
+    if (c == 'P') {
+      if (!counted) throw Mistake{"P without a scale factor"};
+      add(Kind::Scale, minus ? -n : n);
+      return true;
+    }
+    if (sign) throw Mistake{"signed repeat count"};
+    if (counted && n == 0) throw Mistake{"zero repeat count"};
+    switch (c) {
+      case 'X':
+        add(Kind::Blanks, n);
+        return true;
+      case '/':
+        add(Kind::Lines, n);
+        return true;
+      case '(': {
+        if (depth_ == kMaxDepth) throw Mistake{"groups nested too deep"};
+        size_t q = pos_;
+        while (q < body_.size() && (is_blank(body_[q]) || body_[q] == ',')) ++q;
+        if (q < body_.size() && body_[q] == ')') throw Mistake{"empty group"};
+        add(Kind::Open, n);
+        ++depth_;
+        return true;
+      }
+      case 'H':
+        if (!counted || pos_ + static_cast<size_t>(n) > body_.size()) {
+          throw Mistake{"bad H literal"};
+        }
+        add_text(body_.substr(pos_, static_cast<size_t>(n)));
+        pos_ += static_cast<size_t>(n);
+        return true;
+      case 'T':
+        if (pos_ < body_.size() && upper(body_[pos_]) == 'R') {
+          ++pos_;
+          add(Kind::Blanks, read_field("missing TR count"));
+          return true;
+        }
+        throw Mistake{"T and TL tabbing are not supported"};
+      default:
+        break;
+    }
+    const Descriptor ds = read_descriptor(c);
+    add(Kind::Data, n);
+    steps_.back().ds = ds;
+    return true;
+  }
+
+  std::string_view body_;
+  std::vector<Step>& steps_;
+  std::string& pool_;
+  size_t pos_ = 0;
+  size_t at_ = 0;  // where the step being read starts
+  int depth_ = 0;
+};
+
+// Writes values through the steps of a parsed layout.
+class LayoutWriter {
+ public:
+  LayoutWriter(const Layout& layout, const Values& values, std::string& out)
+      : layout_(layout), steps_(layout.steps()), values_(values), out_(out) {}
+
+  void run() {
+    size_t at_pass_start = 0;
+    size_t i = 0;
+    while (step(i)) {
+      // End of the layout with values left: a new line, and the layout again
+      // from its last top-level group (or from its start when it has none).
+      if (next_ == values_.size() || next_ == at_pass_start) break;
+      out_ += '\n';
+      i = layout_.reversion();
+      at_pass_start = next_;
+    }
+    out_ += '\n';
+  }
+
+ private:
+  struct Group {
+    size_t start;  // first step inside the group
+    long count;    // passes left, this one included
+  };
 
   // A real for F, E, D and G: integers convert; false for texts and logicals.
   static bool as_real(const Value& v, double& x) {
@@ -783,102 +1002,63 @@ class LayoutWriter {
     }
   }
 
-  // Runs the layout from pos_ to its end; false when the output is complete
-  // (a data descriptor found no value left, or a colon with none left).
-  bool step() {
-    for (;;) {
-      while (pos_ < body_.size() && (is_blank(body_[pos_]) || body_[pos_] == ',')) ++pos_;
-      if (pos_ >= body_.size()) {
-        if (depth_ != 0) bad_layout(full_, "unbalanced parentheses");
-        return true;
-      }
-      char c = body_[pos_];
-      if (c == ')') {
-        if (depth_ == 0) bad_layout(full_, "unbalanced parentheses");
-        Group& g = groups_[depth_ - 1];
-        if (--g.count > 0) {
-          // Report layouts repeat a group about once per value; a layout that
-          // spins far beyond that is a mistake, not a report line.
-          if (++passes_ > kMaxPasses + 64 * values_.size() || out_.size() > kMaxOutput) {
-            bad_layout(full_, "repeats without end");
-          }
-          pos_ = g.start;
-        } else {
-          --depth_;
-          ++pos_;
-        }
-        continue;
-      }
-      if (c == '\'' || c == '"') {
-        put_literal();
-        continue;
-      }
-      if (c == ':') {
-        ++pos_;
-        if (next_ >= values_.size()) return false;
-        continue;
-      }
-      const bool sign = c == '+' || c == '-';
-      const bool minus = c == '-';
-      if (sign) ++pos_;
-      long n = 1;
-      const bool counted = read_uint(n);
-      if (sign && !counted) bad_layout(full_, "sign without a number");
-      if (pos_ >= body_.size()) bad_layout(full_, "number without a descriptor");
-      c = upper(body_[pos_++]);
-      if (c == 'P') {
-        if (!counted) bad_layout(full_, "P without a scale factor");
-        scale_ = static_cast<int>(minus ? -n : n);
-        continue;
-      }
-      if (sign) bad_layout(full_, "signed repeat count");
-      if (counted && n == 0) bad_layout(full_, "zero repeat count");
-      switch (c) {
-        case 'X':
-          out_.append(static_cast<size_t>(n), ' ');
-          continue;
-        case '/':
-          out_.append(static_cast<size_t>(n), '\n');
-          continue;
-        case '(':
-          if (depth_ == kMaxDepth) bad_layout(full_, "groups nested too deep");
-          {
-            size_t q = pos_;
-            while (q < body_.size() && (is_blank(body_[q]) || body_[q] == ',')) ++q;
-            if (q < body_.size() && body_[q] == ')') bad_layout(full_, "empty group");
-          }
-          groups_[depth_++] = Group{pos_, n};
-          continue;
-        case 'H':
-          if (!counted || pos_ + static_cast<size_t>(n) > body_.size()) {
-            bad_layout(full_, "bad H literal");
-          }
-          out_.append(body_.substr(pos_, static_cast<size_t>(n)));
-          pos_ += static_cast<size_t>(n);
-          continue;
-        case 'T':
-          if (pos_ < body_.size() && upper(body_[pos_]) == 'R') {
-            ++pos_;
-            out_.append(static_cast<size_t>(read_field("missing TR count")), ' ');
-            continue;
-          }
-          bad_layout(full_, "T and TL tabbing are not supported");
-        default:
+  // Runs the steps from i to the end of the layout; false when the output
+  // is complete (a data descriptor found no value left, or a colon with
+  // none left).
+  bool step(size_t i) {
+    for (;; ++i) {
+      const Step& s = steps_[i];
+      switch (s.kind) {
+        case Kind::Text:
+          out_.append(layout_.pool().data() + s.at, s.len);
           break;
-      }
-      const Descriptor ds = read_descriptor(c);
-      for (long r = 0; r < n; ++r) {
-        if (next_ >= values_.size()) return false;
-        put_value(ds, values_[next_++]);
+        case Kind::Blanks:
+          put_blanks(out_, static_cast<size_t>(s.count));
+          break;
+        case Kind::Lines:
+          out_.append(static_cast<size_t>(s.count), '\n');
+          break;
+        case Kind::Data:
+          for (long r = 0; r < s.count; ++r) {
+            if (next_ >= values_.size()) return false;
+            put_value(s.ds, values_[next_++]);
+          }
+          break;
+        case Kind::Scale:
+          scale_ = static_cast<int>(s.count);
+          break;
+        case Kind::Colon:
+          if (next_ >= values_.size()) return false;
+          break;
+        case Kind::Open:
+          groups_[depth_++] = Group{i + 1, s.count};
+          break;
+        case Kind::Close: {
+          Group& g = groups_[depth_ - 1];
+          if (--g.count > 0) {
+            // Report layouts repeat a group about once per value; a layout that
+            // spins far beyond that is a mistake, not a report line.
+            if (++passes_ > kMaxPasses + 64 * values_.size() || out_.size() > kMaxOutput) {
+              bad_layout(layout_.text(), "repeats without end");
+            }
+            i = g.start - 1;
+          } else {
+            --depth_;
+          }
+          break;
+        }
+        case Kind::End:
+          return true;
+        case Kind::Fail:
+          bad_layout(layout_.text(), s.why);
       }
     }
   }
 
-  std::string_view full_;
-  std::string_view body_;
+  const Layout& layout_;
+  const std::vector<Step>& steps_;
   const Values& values_;
   std::string& out_;
-  size_t pos_ = 0;
   size_t next_ = 0;
   int scale_ = 0;
   Group groups_[kMaxDepth];
@@ -891,11 +1071,42 @@ bool bad_real_field(int w, int d) { return w < 1 || w > kMaxField || d < 0 || d 
 std::string format_values(std::string_view layout, const Values& values) {
   std::string out;
   out.reserve(layout.size() + 16 * values.size() + 8);
-  LayoutWriter(layout, values, out).run();
+  LayoutWriter(Layout(layout), values, out).run();
   return out;
 }
 
 }  // namespace
+
+Layout::Layout(std::string_view text) : text_(text) {
+  std::string_view body = text_;
+  while (!body.empty() && is_blank(body.front())) body.remove_prefix(1);
+  while (!body.empty() && is_blank(body.back())) body.remove_suffix(1);
+  LayoutParser whole(body, steps_, pool_);
+  if (!body.empty() && body.front() == '(' && whole.closing_paren(0) == body.size() - 1) {
+    body = body.substr(1, body.size() - 2);
+  }
+  LayoutParser parser(body, steps_, pool_);
+  parser.parse_from(0);
+  // A write that reaches the end with values left goes on from the last
+  // top-level group: from its step, or from steps read from that place
+  // when it lies inside a step (a repeat count run into the decimals
+  // before it).
+  const size_t from = parser.reversion_point();
+  const Step& last = steps_.back();
+  if (from == 0 || last.kind != Kind::End) return;
+  for (size_t i = 0; i < steps_.size(); ++i) {
+    if (steps_[i].kind != Kind::Text && steps_[i].at == from) {
+      reversion_ = i;
+      return;
+    }
+  }
+  reversion_ = steps_.size();
+  parser.parse_from(from);
+}
+
+Layout::~Layout() = default;
+Layout::Layout(Layout&&) noexcept = default;
+Layout& Layout::operator=(Layout&&) noexcept = default;
 
 std::string format(std::string_view layout, const std::vector<Value>& values) {
   return format_values(layout, Values{values.data(), values.size()});
@@ -906,10 +1117,18 @@ std::string format(std::string_view layout, std::initializer_list<Value> values)
 }
 
 void format_to(std::string& out, std::string_view layout, std::initializer_list<Value> values) {
-  LayoutWriter(layout, Values{values.begin(), values.size()}, out).run();
+  LayoutWriter(Layout(layout), Values{values.begin(), values.size()}, out).run();
 }
 
 void format_to(std::string& out, std::string_view layout, const std::vector<Value>& values) {
+  LayoutWriter(Layout(layout), Values{values.data(), values.size()}, out).run();
+}
+
+void format_to(std::string& out, const Layout& layout, std::initializer_list<Value> values) {
+  LayoutWriter(layout, Values{values.begin(), values.size()}, out).run();
+}
+
+void format_to(std::string& out, const Layout& layout, const std::vector<Value>& values) {
   LayoutWriter(layout, Values{values.data(), values.size()}, out).run();
 }
 
@@ -933,6 +1152,25 @@ std::string edit_E(double v, int w, int d, int scale, int e, char letter) {
   std::string out;
   put_E(out, v, w, d, scale, e, letter, false);
   return out;
+}
+
+char* edit_E_to(char* p, double v, int w, int d, int scale) {
+  if (std::isfinite(v) && (scale == 0 || scale == 1) && d >= 1 && !bad_real_field(w, d)) {
+    const double a = std::fabs(v);
+    const bool neg = std::signbit(v);
+    char* end = nullptr;
+    if (w == 12 && d == 5) {
+      // The fields of the earth-pressure table, written by the ten thousand:
+      // with the width and digits known here the digit loops unroll.
+      end = scale == 0 ? plain_E_chars(p, a, neg, 12, 5, 0, 'E')
+                       : plain_E_chars(p, a, neg, 12, 5, 1, 'E');
+    } else {
+      end = plain_E_chars(p, a, neg, w, d, scale, 'E');
+    }
+    if (end != nullptr) return end;
+  }
+  const std::string field = edit_E(v, w, d, scale);
+  return std::copy(field.begin(), field.end(), p);
 }
 
 std::string edit_G(double v, int w, int d, int scale, int e) {

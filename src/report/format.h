@@ -49,6 +49,35 @@ std::string format(std::string_view layout, std::initializer_list<Value> values 
 void format_to(std::string& out, std::string_view layout, std::initializer_list<Value> values);
 void format_to(std::string& out, std::string_view layout, const std::vector<Value>& values);
 
+// A layout read once into its steps, for a writer that prints the same
+// layout many times: writing through it gives exactly the text of the
+// layout itself, mistakes included (they are found when a write reaches
+// them, as with the text).
+class Layout {
+ public:
+  struct Step;
+  explicit Layout(std::string_view text);
+  ~Layout();
+  Layout(Layout&&) noexcept;
+  Layout& operator=(Layout&&) noexcept;
+  Layout(const Layout&) = delete;
+  Layout& operator=(const Layout&) = delete;
+
+  const std::string& text() const { return text_; }          // the layout as given
+  const std::vector<Step>& steps() const { return steps_; }  // ends in an end or a mistake
+  const std::string& pool() const { return pool_; }          // the literal texts of the steps
+  size_t reversion() const { return reversion_; }            // step a new line goes on from
+
+ private:
+  std::string text_;
+  std::vector<Step> steps_;
+  std::string pool_;
+  size_t reversion_ = 0;
+};
+
+void format_to(std::string& out, const Layout& layout, std::initializer_list<Value> values);
+void format_to(std::string& out, const Layout& layout, const std::vector<Value>& values);
+
 // Single edit descriptors, exactly w characters (w asterisks when the value
 // does not fit). scale is the current kP scale factor. m < 0: Iw without m.
 // w = 0 for I and F: as narrow as the value allows. e = 0: no exponent width
@@ -57,6 +86,11 @@ std::string edit_I(long long v, int w, int m = -1);
 std::string edit_F(double v, int w, int d, int scale = 0);
 std::string edit_E(double v, int w, int d, int scale = 0, int e = 0, char letter = 'E');
 std::string edit_G(double v, int w, int d, int scale = 0, int e = 0);
+
+// Ew.d (scale 0) or 1PEw.d (scale 1) written at p, exactly the w characters
+// of edit_E, for writers that fill a line of many such fields themselves
+// (the earth-pressure table has thousands of rows of 13); returns the end.
+char* edit_E_to(char* p, double v, int w, int d, int scale = 0);
 
 // The real field writer of the report: fixed-point form with as many
 // decimals as give d significant digits, else 1PEw.d.
