@@ -215,7 +215,11 @@ void support_rows(Store& store) {
   in.read("RESTCOUNT", {nrest});
   const int ntie = std::max(c.NTIE, 0);
   const int nstrut = std::max(c.NSTRUT, 0);
-  if (nrest > kMaxRestraintRows || ntie + nstrut > kMaxSupports) error_stop(kTooMuchData);
+  // Each count is checked before the two are added, so that the sum of two
+  // huge counts cannot wrap round and pass.
+  if (nrest > kMaxRestraintRows || ntie > kMaxSupports || nstrut > kMaxSupports - ntie) {
+    error_stop(kTooMuchData);
+  }
   rows.NREST = std::max(nrest, 0);
   rows.NSUP = ntie + nstrut;
   rows.NSUPROW = rows.NREST + rows.NSUP;

@@ -25,6 +25,21 @@ std::string point_name(int i, int sta) {
          std::to_string(sta) + ")";
 }
 
+// A pivot at or below this fraction of its row's scale is rounding noise:
+// the wall has a free motion there. The pivot of a wall on springs scales as
+// h^3*S/EI; the elimination's rounding leaves free motions near 1e-14 and
+// below, and from about 1e-12 on the deflections of a held wall already
+// lose their leading digits to it.
+constexpr double kNullPivot = 1.0e-11;
+
+bool is_null_pivot(double e, double scale) { return !(std::fabs(e) > kNullPivot * scale); }
+
+[[noreturn]] void wall_not_held(int station) {
+  wall_not_held_end("the wall is not held: the equations are singular at station " +
+                    std::to_string(station) +
+                    " (no support, spring, soil or specified deflection restrains the wall there)");
+}
+
 }  // namespace
 
 void check_specified_points(Store& store) {
@@ -67,7 +82,8 @@ SolveCounts BCSOLVE(Store& store) {
   int ip = 0;  // the specified point whose rows come next
   // Natural coefficients and pivot factor of the slope row (code 3), used
   // two rows later by the summed row (code 5).
-  double a3 = 0.0, b3 = 0.0, c3 = 0.0, m3 = 0.0;
+  double a3 = 0.0, b3 = 0.0, c3 = 0.0, m3 = 0.0, scale3 = 0.0;
+  bool unloaded3 = true;  // the slope row's own equation carries no load
 
   for (int j = -1; j <= ninc + 1; ++j) {
     const double fm = st.EI[j - 1];
@@ -82,12 +98,26 @@ SolveCounts BCSOLVE(Store& store) {
     const double ee = fp - gp;
     const double ef = h3 * st.QW[j] - 0.5 * h2 * (st.T[j - 1] - st.T[j + 1]);
 
+    // The size of the row's own coefficients: a pivot that elimination
+    // has cancelled down to rounding noise against it means nothing holds
+    // the wall in the direction this row stands for.
+    const double scale = std::max({std::fabs(ea), std::fabs(eb), std::fabs(ec), std::fabs(ed),
+                                   std::fabs(ee)});
+
     const double d = ea * st.BR[j - 2] + eb;
     const double e = d * st.BR[j - 1] + ea * st.CR[j - 2] + ec;
-    const double m = e == 0.0 ? 0.0 : -1.0 / e;
+    const double rhs = d * st.AR[j - 1] + ea * st.AR[j - 2] - ef;
+    const bool null_pivot = is_null_pivot(e, scale);
+    // A null pivot of a plain row is a free motion of the wall. Unloaded,
+    // the motion stays at rest (the row's deflection is the one its code
+    // gives); a load on it has nothing to push against.
+    const double size = std::fabs(d * st.AR[j - 1]) + std::fabs(ea * st.AR[j - 2]) + std::fabs(ef);
+    const bool unloaded = std::fabs(rhs) <= kNullPivot * size;
+    if (null_pivot && st.ETYPE[j] == 1 && !unloaded) wall_not_held(j);
+    const double m = null_pivot && st.ETYPE[j] == 1 ? 0.0 : e == 0.0 ? 0.0 : -1.0 / e;
     const double cc = m * ee;
     const double bb = m * (d * st.CR[j - 1] + ed);
-    const double aa = m * (d * st.AR[j - 1] + ea * st.AR[j - 2] - ef);
+    const double aa = m * rhs;
 
     switch (st.ETYPE[j]) {
       case 2:  // specified deflection
@@ -100,6 +130,8 @@ SolveCounts BCSOLVE(Store& store) {
         b3 = bb;
         c3 = cc;
         m3 = m;
+        scale3 = scale;
+        unloaded3 = unloaded;
         st.AR[j] = -2.0 * h * c.SSPEC[ip];
         st.BR[j] = 0.0;
         st.CR[j] = 1.0;
@@ -113,7 +145,11 @@ SolveCounts BCSOLVE(Store& store) {
         // coefficients, as a zero pivot does in a plain row.
         const double r = m3 == 0.0 ? 0.0 : m / m3;
         const double t = r * (c3 - 1.0 + st.BR[j - 1] * b3);
-        const double g = t == 1.0 ? 0.0 : 1.0 / (1.0 - t);
+        // The summed row's own pivot is this row's times 1 - t; null, the
+        // two rows leave a free motion, at rest when neither is loaded.
+        const bool null_sum = is_null_pivot(m3 == 0.0 ? e : e * (1.0 - t), scale + scale3);
+        if (null_sum && !(unloaded && unloaded3)) wall_not_held(j);
+        const double g = null_sum || t == 1.0 ? 0.0 : 1.0 / (1.0 - t);
         st.CR[j] = g * cc;
         st.BR[j] = g * (bb + r * st.CR[j - 1] * b3);
         st.AR[j] = g * (aa + r * (2.0 * h * c.SSPEC[ip] + a3 + st.AR[j - 1] * b3));
