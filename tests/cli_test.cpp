@@ -90,4 +90,29 @@ TEST(Cli, RunWritesFilesBesideTheInputAndReportsTheEnding) {
   EXPECT_NE(r.out.find("cannot read the input data file"), std::string::npos);
 }
 
+// Runs that end early exit non-zero and say in words why.
+TEST(Cli, EarlyEndsSayWhyInWords) {
+  const std::string dir = scratch();
+  const std::string wall =
+      "0 0 0 0 0 0 0 0\n10 12.0 1.0 0.001 0 12 120 0 0 0 0\n0 10 1\n0 0 0 0\nSTEEL\n"
+      "12 0 0 0 0 0 0 0\n0 0 0 1000 0 0 0 0 29000000 0 0 0\n0 0 0 0 0 0 0 0 0\nCAT\n0 0\n";
+  // A load on a wall without supports, springs or soil.
+  write_file(dir + "/free.dat", "FREE\n1 0 1 1 0 0 0 " + wall + "1\n1 0 0 100 0 0\n0\n0\n");
+  Result r = korven("run " + dir + "/free.dat");
+  EXPECT_EQ(r.code, 1) << r.out;
+  EXPECT_NE(r.out.find("korven: ended because nothing holds the wall: the wall is not held"),
+            std::string::npos)
+      << r.out;
+  // Soft clay whose second layer ends above the deepest curve: stop code 4.
+  write_file(dir + "/short.dat", "SHORT\n1 0 1 1 0 0 2 " + wall +
+                                     "0\n0\n36 12 12 600 600 1 0 0 0\n0 0 0 0 0 0\n0\n2 1 0\n"
+                                     "1 0 80\n0.065 6 0 0.01 0 0\n0.065 6 0 0.01 0 0\n"
+                                     "1 60 100\n0.065 6 0 0.01 0 0\n0.065 6 0 0.01 0 0\n0\n");
+  r = korven("run " + dir + "/short.dat");
+  EXPECT_EQ(r.code, 1) << r.out;
+  EXPECT_NE(r.out.find("korven: ended on stop code 4: a depth lies below a side's soil profile"),
+            std::string::npos)
+      << r.out;
+}
+
 }  // namespace

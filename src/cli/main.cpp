@@ -295,7 +295,16 @@ int run(const std::string& input_arg, std::string out_dir) {
       how = "ended on an error stop";
       break;
     case KORVEN_STOP_CODE:
-      how = "ended on a stop code";
+      // The code alone says little to a user: say what made the soil data unusable.
+      how = msg == "1"   ? "ended on stop code 1: the soil layers do not reach a depth the "
+                           "analysis needs"
+            : msg == "2" ? "ended on stop code 2: the soil makes more than 20 sublayers"
+            : msg == "4" ? "ended on stop code 4: a depth lies below a side's soil profile"
+                         : "ended on a stop: the soil data cannot be used";
+      msg.clear();
+      break;
+    case KORVEN_NOT_HELD:
+      how = "ended because nothing holds the wall";
       break;
     case KORVEN_INPUT_ERROR:
       how = "ended on unreadable input";

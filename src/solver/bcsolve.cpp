@@ -101,8 +101,8 @@ SolveCounts BCSOLVE(Store& store) {
     // The size of the row's own coefficients: a pivot that elimination
     // has cancelled down to rounding noise against it means nothing holds
     // the wall in the direction this row stands for.
-    const double scale = std::max({std::fabs(ea), std::fabs(eb), std::fabs(ec), std::fabs(ed),
-                                   std::fabs(ee)});
+    const double scale =
+        std::max({std::fabs(ea), std::fabs(eb), std::fabs(ec), std::fabs(ed), std::fabs(ee)});
 
     const double d = ea * st.BR[j - 2] + eb;
     const double e = d * st.BR[j - 1] + ea * st.CR[j - 2] + ec;
