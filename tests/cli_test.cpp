@@ -100,8 +100,7 @@ TEST(Cli, EarlyEndsSayWhyInWords) {
   write_file(dir + "/free.dat", "FREE\n1 0 1 1 0 0 0 " + wall + "1\n1 0 0 100 0 0\n0\n0\n");
   Result r = korven("run " + dir + "/free.dat");
   EXPECT_EQ(r.code, 1) << r.out;
-  EXPECT_NE(r.out.find("korven: ended because nothing holds the wall: the wall is not held"),
-            std::string::npos)
+  EXPECT_NE(r.out.find("korven: ended without a solution: the wall is not held"), std::string::npos)
       << r.out;
   // Soft clay whose second layer ends above the deepest curve: stop code 4.
   write_file(dir + "/short.dat", "SHORT\n1 0 1 1 0 0 2 " + wall +

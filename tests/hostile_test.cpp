@@ -271,5 +271,35 @@ TEST(HostileSurfaceValues, GapBetweenLayersAddsLengthButNoWeight) {
   EXPECT_NEAR(GAMBAK(*s, 50.0), 0.07, 1e-12);
 }
 
+// ------------------------------------------------------------ fuzzer findings
+
+struct Finding {
+  const char* name;
+  std::string input;
+  int status;          // how the run ends
+  const char* report;  // a line the report must hold
+};
+
+class HostileFindings : public ::testing::TestWithParam<Finding> {};
+
+// Inputs the fuzzers found: each run ends in an orderly way under the
+// sanitizers, with the ending and the report line expected.
+TEST_P(HostileFindings, EndInAnOrderlyWay) {
+  const auto out = testing::run_case(GetParam().input);
+  EXPECT_EQ(out.status, GetParam().status) << out.message;
+  EXPECT_NE(out.report.find(GetParam().report), std::string::npos) << out.report;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fuzz, HostileFindings,
+    ::testing::Values(
+        // A load row flag of INT_MIN: its CONTD, KROW - 1, is shown as a
+        // number too wide for its column.
+        Finding{"LoadRowFlagIntMin",
+                wall_input("0 1 1 0 0 0 0 0 0 0 0 0 0 0", "10.0 0.0001 0.0 12.0 360.0 0 0 0 0", "",
+                           "0 0\n1\n-2147483648 0 30 10.0 0.0 0.0\n1\n0 30 1 1000 0\n"),
+                KORVEN_COMPLETED, "        0  30***"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace korven

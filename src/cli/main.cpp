@@ -304,7 +304,7 @@ int run(const std::string& input_arg, std::string out_dir) {
       msg.clear();
       break;
     case KORVEN_NOT_HELD:
-      how = "ended because nothing holds the wall";
+      how = "ended without a solution";
       break;
     case KORVEN_INPUT_ERROR:
       how = "ended on unreadable input";
