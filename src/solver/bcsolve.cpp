@@ -34,10 +34,13 @@ constexpr double kNullPivot = 1.0e-11;
 
 bool is_null_pivot(double e, double scale) { return !(std::fabs(e) > kNullPivot * scale); }
 
+// The station named is the wall's own: the rows of the fictitious stations
+// beyond the ends stand for the end stations.
 [[noreturn]] void wall_not_held(int station) {
-  wall_not_held_end("the wall is not held: the equations are singular at station " +
-                    std::to_string(station) +
-                    " (no support, spring, soil or specified deflection restrains the wall there)");
+  wall_not_held_end(
+      "the wall is not held: the equations are singular at station " + std::to_string(station) +
+      " (no support, spring, specified deflection or soil short of its ultimate resistance "
+      "restrains the wall there)");
 }
 
 }  // namespace
@@ -113,7 +116,7 @@ SolveCounts BCSOLVE(Store& store) {
     // gives); a load on it has nothing to push against.
     const double size = std::fabs(d * st.AR[j - 1]) + std::fabs(ea * st.AR[j - 2]) + std::fabs(ef);
     const bool unloaded = std::fabs(rhs) <= kNullPivot * size;
-    if (null_pivot && st.ETYPE[j] == 1 && !unloaded) wall_not_held(j);
+    if (null_pivot && st.ETYPE[j] == 1 && !unloaded) wall_not_held(std::clamp(j, 0, ninc));
     const double m = null_pivot && st.ETYPE[j] == 1 ? 0.0 : e == 0.0 ? 0.0 : -1.0 / e;
     const double cc = m * ee;
     const double bb = m * (d * st.CR[j - 1] + ed);
@@ -148,7 +151,7 @@ SolveCounts BCSOLVE(Store& store) {
         // The summed row's own pivot is this row's times 1 - t; null, the
         // two rows leave a free motion, at rest when neither is loaded.
         const bool null_sum = is_null_pivot(m3 == 0.0 ? e : e * (1.0 - t), scale + scale3);
-        if (null_sum && !(unloaded && unloaded3)) wall_not_held(j);
+        if (null_sum && !(unloaded && unloaded3)) wall_not_held(std::clamp(j, 0, ninc));
         const double g = null_sum || t == 1.0 ? 0.0 : 1.0 / (1.0 - t);
         st.CR[j] = g * cc;
         st.BR[j] = g * (bb + r * st.CR[j - 1] * b3);
