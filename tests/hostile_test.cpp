@@ -298,7 +298,15 @@ INSTANTIATE_TEST_SUITE_P(
         Finding{"LoadRowFlagIntMin",
                 wall_input("0 1 1 0 0 0 0 0 0 0 0 0 0 0", "10.0 0.0001 0.0 12.0 360.0 0 0 0 0", "",
                            "0 0\n1\n-2147483648 0 30 10.0 0.0 0.0\n1\n0 30 1 1000 0\n"),
-                KORVEN_COMPLETED, "        0  30***"}),
+                KORVEN_COMPLETED, "        0  30***"},
+        // A couple on the row that ends a continued pair, given at station
+        // INT_MIN (the pair itself takes the row's last station): it acts on
+        // no station of the wall.
+        Finding{"CoupleAtStationIntMin",
+                wall_input("0 1 1 0 0 0 0 0 0 0 0 0 0 0", "10.0 0.0001 0.0 12.0 360.0 0 0 0 0", "",
+                           "0 0\n2\n2 0 5 100.0 0.0 0.0\n1 -2147483648 9 200.0 1000.0 0\n"
+                           "1\n0 30 1 1000 0\n"),
+                KORVEN_COMPLETED, "ANALYSIS COMPLETED"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -212,6 +212,9 @@ void BCDERIV(Store& store) {
   for (int k = 0; k < nrow; ++k) {
     const int s = rows.MSTA[k];
     const double tau = rows.MVAL[k];
+    // A couple farther than one station off the wall touches no result (and
+    // s +- 1 of a station near the int limits would overflow).
+    if (s < -2 || s > ninc + 2) continue;
     if (s + 1 >= -1 && s + 1 <= ninc + 1) {  // station j = s+1
       res.NETF[s + 1] += tau;
       res.SHEAR[s + 1] -= 0.5 * tau;
