@@ -8,15 +8,13 @@
 
 #include "engine/entry.h"
 #include "engine/store.h"
+#include "scratch_folder.h"
 
 namespace {
 
 void BM_WholeRun(benchmark::State& state) {
-  char dir[] = "/tmp/korven-bench-XXXXXX";
-  if (mkdtemp(dir) == nullptr || chdir(dir) != 0) {
-    state.SkipWithError("cannot make a scratch folder");
-    return;
-  }
+  const ScratchFolder scratch;
+  if (!scratch.ok()) return state.SkipWithError("cannot make a scratch folder");
   const std::string example = std::string(KORVEN_SOURCE_DIR) + "/examples/anchored-wall.dat";
   std::ofstream("NAMES.dat") << "bench\n\n\n0\n"
                              << example << "\nout.txt\nplot.txt\nmon.txt\npy.txt\nep.txt\n";

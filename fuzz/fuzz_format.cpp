@@ -1,10 +1,12 @@
 // Formats arbitrary doubles through F, E, G and the real field writer and
 // checks the width and that the printed text reads back to the value within
 // half a unit of its last digit; free-format lines must read back exactly.
-// The rest of the input is tried as a layout.
+// With the Fortran runtime linked in, F, kPF, E, 1PE and G fields must also
+// match its text byte for byte. The rest of the input is tried as a layout.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -52,6 +54,38 @@ void check_close(const std::string& text, double expected) {
   check(std::fabs(value - expected) <= 0.5 * ulp + slack);
 }
 
+#ifdef KORVEN_FUZZ_FORTRAN
+extern "C" void fortran_edit(double x, const char* desc, int desc_len, char* text, int text_len);
+
+// One field through the Fortran runtime and through the formatter. The
+// descriptors keep to what the runtime accepts: E and G with d >= 1.
+void compare_with_fortran(double x, int w, int d, int k, uint8_t pick) {
+  if (!std::isfinite(x)) return;
+  char desc[48];
+  switch (pick % 5) {
+    case 0:
+      std::snprintf(desc, sizeof desc, "F%d.%d", w, d);
+      break;
+    case 1:
+      std::snprintf(desc, sizeof desc, "%dPF%d.%d", k < 0 ? 0 : k, w, d);
+      break;
+    case 2:
+      std::snprintf(desc, sizeof desc, "E%d.%d", w, d < 1 ? 1 : d);
+      break;
+    case 3:
+      std::snprintf(desc, sizeof desc, "1PE%d.%d", w, d);
+      break;
+    default:
+      std::snprintf(desc, sizeof desc, "G%d.%d", w, d < 1 ? 1 : d);
+      break;
+  }
+  char text[64];
+  fortran_edit(x, desc, static_cast<int>(std::strlen(desc)), text, w);
+  const std::string ours = korven::format(std::string("(") + desc + ")", {x});
+  check(ours == std::string(text, static_cast<size_t>(w)) + "\n");
+}
+#endif
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -75,6 +109,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string r = korven::real_field(w, d, x);
   check(r.size() == width);
   check_close(r, std::fabs(x) < 1e-50 ? 0.0 : x);
+
+#ifdef KORVEN_FUZZ_FORTRAN
+  compare_with_fortran(x, w, d, k, data[10] / 5);
+#endif
 
   const std::string line = korven::free_line({x});
   char* stop = nullptr;

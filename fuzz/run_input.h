@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "engine/entry.h"
@@ -22,10 +23,20 @@ inline void write_file(const std::string& path, const uint8_t* data, size_t size
   }
 }
 
+// The scratch folder of the run, removed when the fuzzer exits.
+inline std::string& scratch() {
+  static std::string dir = "/tmp/korven-fuzz-XXXXXX";
+  return dir;
+}
+
+inline void remove_scratch() {
+  if (chdir("/") == 0) std::filesystem::remove_all(scratch());
+}
+
 // Moves into a new scratch folder and writes NAMES.dat there.
 inline void enter_scratch() {
-  char dir[] = "/tmp/korven-fuzz-XXXXXX";
-  if (mkdtemp(dir) == nullptr || chdir(dir) != 0) std::abort();
+  if (mkdtemp(scratch().data()) == nullptr || chdir(scratch().c_str()) != 0) std::abort();
+  std::atexit(remove_scratch);
   const std::string names = "fuzz\n\n\n0\nin.dat\nout.txt\nplot.txt\nmon.txt\npy.txt\nep.txt\n";
   write_file("NAMES.dat", reinterpret_cast<const uint8_t*>(names.data()), names.size());
 }

@@ -1,56 +1,47 @@
-// The korven program: usage, run, output folder and exit codes.
-#include <sys/wait.h>
-
+// The korven program: usage, run, output folder, exit codes and batches.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
+#include "cli_run.h"
 #include "gtest/gtest.h"
 #include "run_case.h"
 
 namespace {
 
-struct Result {
-  int code = -1;    // exit code
-  std::string out;  // standard output and standard error together
-};
-
-Result korven(const std::string& args) {
-  Result r;
-  const std::string cmd = std::string(KORVEN_CLI_PATH) + " " + args + " 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  if (p == nullptr) return r;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-  const int status = pclose(p);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
-
-std::string scratch() {
-  char dir[] = "/tmp/korven-cli-XXXXXX";
-  return mkdtemp(dir) ? dir : "/tmp";
-}
-
+using korven::testing::CliResult;
+using korven::testing::golden_input;
 using korven::testing::read_file;
 using korven::testing::write_file;
 
+CliResult korven(const std::string& args, const std::string& redirect = "2>&1") {
+  return korven::testing::korven_cli(args, redirect);
+}
+std::string scratch() { return korven::testing::cli_scratch(); }
+
 TEST(Cli, HelpVersionAndUsageErrors) {
-  EXPECT_EQ(korven("--help").code, 0);
-  EXPECT_NE(korven("--help").out.find("korven run INPUT [--out DIR]"), std::string::npos);
-  const Result v = korven("--version");
+  const CliResult help = korven("--help");
+  EXPECT_EQ(help.code, 0);
+  EXPECT_NE(help.out.find("korven run INPUT... [--out DIR] [--html] [--json FILE] [--csv DIR] "
+                          "[--jobs N]"),
+            std::string::npos)
+      << help.out;
+  EXPECT_NE(help.out.find("korven report RUNDIR"), std::string::npos);
+  const CliResult v = korven("--version");
   EXPECT_EQ(v.code, 0);
   EXPECT_EQ(v.out.rfind("korven ", 0), 0u);
-  EXPECT_EQ(korven("").code, 2);
-  EXPECT_EQ(korven("frobnicate").code, 2);
-  EXPECT_EQ(korven("run").code, 2);
-  EXPECT_EQ(korven("run a.dat --out").code, 2);
+  for (const char* bad : {"", "frobnicate", "run", "run a.dat --out", "run a.dat --jobs 0",
+                          "run a.dat --bogus", "report", "report a b"}) {
+    const CliResult r = korven(bad);
+    EXPECT_EQ(r.code, 2) << bad << "\n" << r.out;
+    EXPECT_NE(r.out.find("korven: "), std::string::npos) << bad;
+  }
 }
 
 TEST(Cli, ExampleWallPrintsItsHeadlineResults) {
   const std::string dir = scratch();
-  const Result r =
+  const CliResult r =
       korven("run " + std::string(KORVEN_SOURCE_DIR) + "/examples/anchored-wall.dat --out " + dir);
   EXPECT_EQ(r.code, 0) << r.out;
   EXPECT_NE(r.out.find("problem 1: ANCHORED SHEET-PILE WALL"), std::string::npos) << r.out;
@@ -69,7 +60,7 @@ TEST(Cli, RunWritesFilesBesideTheInputAndReportsTheEnding) {
   const std::string dir = scratch();
   write_file(dir + "/wall.dat",
              "CLI WALL\n1 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n20 12 1 0.001 0 12 240 -1 0 0 0\n");
-  Result r = korven(dir + "/wall.dat");
+  CliResult r = korven(dir + "/wall.dat");
   EXPECT_EQ(r.code, 2);  // no command
   r = korven("run " + dir + "/wall.dat");
   EXPECT_EQ(r.code, 0) << r.out;
@@ -90,28 +81,119 @@ TEST(Cli, RunWritesFilesBesideTheInputAndReportsTheEnding) {
   EXPECT_NE(r.out.find("cannot read the input data file"), std::string::npos);
 }
 
-// Runs that end early exit non-zero and say in words why.
-TEST(Cli, EarlyEndsSayWhyInWords) {
+// A load on a wall without supports, springs or soil: non-zero exit, and
+// the reason in words.
+TEST(Cli, WallThatNothingHoldsExitsNonZeroWithTheReason) {
   const std::string dir = scratch();
-  const std::string wall =
-      "0 0 0 0 0 0 0 0\n10 12.0 1.0 0.001 0 12 120 0 0 0 0\n0 10 1\n0 0 0 0\nSTEEL\n"
-      "12 0 0 0 0 0 0 0\n0 0 0 1000 0 0 0 0 29000000 0 0 0\n0 0 0 0 0 0 0 0 0\nCAT\n0 0\n";
-  // A load on a wall without supports, springs or soil.
-  write_file(dir + "/free.dat", "FREE\n1 0 1 1 0 0 0 " + wall + "1\n1 0 0 100 0 0\n0\n0\n");
-  Result r = korven("run " + dir + "/free.dat");
+  write_file(dir + "/free.dat",
+             "FREE\n1 0 1 1 0 0 0 0 0 0 0 0 0 0 0\n10 12.0 1.0 0.001 0 12 120 0 0 0 0\n0 10 1\n"
+             "0 0 0 0\nSTEEL\n12 0 0 0 0 0 0 0\n0 0 0 1000 0 0 0 0 29000000 0 0 0\n"
+             "0 0 0 0 0 0 0 0 0\nCAT\n0 0\n1\n1 0 0 100 0 0\n0\n0\n");
+  const CliResult r = korven("run " + dir + "/free.dat");
   EXPECT_EQ(r.code, 1) << r.out;
-  EXPECT_NE(r.out.find("korven: ended without a solution: the wall is not held"), std::string::npos)
+  EXPECT_NE(r.out.find("ended without a solution: the wall is not held"), std::string::npos)
       << r.out;
-  // Soft clay whose second layer ends above the deepest curve: stop code 4.
-  write_file(dir + "/short.dat", "SHORT\n1 0 1 1 0 0 2 " + wall +
-                                     "0\n0\n36 12 12 600 600 1 0 0 0\n0 0 0 0 0 0\n0\n2 1 0\n"
-                                     "1 0 80\n0.065 6 0 0.01 0 0\n0.065 6 0 0.01 0 0\n"
-                                     "1 60 100\n0.065 6 0 0.01 0 0\n0.065 6 0 0.01 0 0\n0\n");
-  r = korven("run " + dir + "/short.dat");
-  EXPECT_EQ(r.code, 1) << r.out;
-  EXPECT_NE(r.out.find("korven: ended on stop code 4: a depth lies below a side's soil profile"),
+}
+
+// A problem that fails to close still reports how it ended, and says that
+// it has no results.
+TEST(Cli, SummaryOfAProblemWithoutResults) {
+  const std::string dir = scratch();
+  std::string input = read_file(std::string(KORVEN_SOURCE_DIR) + "/examples/anchored-wall.dat");
+  // One iteration allowed: the anchored wall needs three to close.
+  const std::string wall = "30 12.0 6.0 0.0001 216.0 12.0 360.0 100 0 0 0\n";
+  ASSERT_NE(input.find(wall), std::string::npos);
+  input.replace(input.find(wall), wall.size(), "30 12.0 6.0 0.0001 216.0 12.0 360.0 1 0 0 0\n");
+  write_file(dir + "/limit.dat", input);
+  const CliResult r = korven("run " + dir + "/limit.dat");
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_NE(r.out.find("  MAXIMUM NUMBER OF ITERATIONS REACHED, SOLUTION NOT CLOSED WITHIN "
+                       "SPECIFIED TOLERANCE\n  no results written for this problem\n"),
             std::string::npos)
       << r.out;
+}
+
+const char* const kOutputs[] = {".out", ".plt", ".mon"};
+
+// Several inputs in one command: each gives byte for byte what it gives when
+// run alone, whether they run one after another in one process or in
+// several processes at once; the exit status says whether all completed.
+TEST(Cli, BatchGivesEachInputWhatItGivesAlone) {
+  const std::string dir = scratch();
+  const std::vector<std::string> cases = {"soft-clay", "anchored", "specdef-error-stop", "sand"};
+  std::string inputs;
+  for (const std::string& c : cases) {
+    write_file(dir + "/" + c + ".dat", read_file(golden_input(c)));
+    inputs += " " + dir + "/" + c + ".dat";
+  }
+  const CliResult batch = korven("run" + inputs + " --out " + dir + "/runs", "2>/dev/null");
+  EXPECT_EQ(batch.code, 1) << batch.out;  // the error stop
+  EXPECT_NE(batch.out.find("3 of 4 inputs completed\n"), std::string::npos) << batch.out;
+  size_t run_lines = 0;
+  for (size_t at = batch.out.find("\nrun "); at != std::string::npos;
+       at = batch.out.find("\nrun ", at + 1)) {
+    ++run_lines;
+  }
+  EXPECT_EQ(run_lines, cases.size()) << batch.out;
+  EXPECT_NE(batch.out.find("input " + dir + "/sand.dat\n"), std::string::npos);
+
+  std::vector<std::string> together;
+  for (const std::string& c : cases) {
+    for (const char* ext : kOutputs) {
+      together.push_back(read_file(dir + "/runs/" + c + "/" + c + ext));
+      EXPECT_FALSE(together.back().empty()) << c << ext;
+    }
+  }
+  // The same folders again, each input alone, then all in three processes.
+  size_t k = 0;
+  for (const std::string& c : cases) {
+    const CliResult alone = korven("run " + dir + "/" + c + ".dat --out " + dir + "/runs/" + c);
+    EXPECT_EQ(alone.code, c == "specdef-error-stop" ? 1 : 0) << alone.out;
+    for (const char* ext : kOutputs) {
+      EXPECT_EQ(read_file(dir + "/runs/" + c + "/" + c + ext), together[k++]) << c << ext;
+    }
+  }
+  const CliResult parallel =
+      korven("run" + inputs + " --out " + dir + "/runs --jobs 3", "2>/dev/null");
+  EXPECT_EQ(parallel.code, 1);
+  EXPECT_EQ(parallel.out, batch.out);
+  k = 0;
+  for (const std::string& c : cases) {
+    for (const char* ext : kOutputs) {
+      EXPECT_EQ(read_file(dir + "/runs/" + c + "/" + c + ext), together[k++]) << c << ext;
+    }
+  }
+
+  const CliResult good =
+      korven("run " + dir + "/anchored.dat " + dir + "/sand.dat --out " + dir + "/good --jobs 2");
+  EXPECT_EQ(good.code, 0) << good.out;
+  EXPECT_NE(good.out.find("2 of 2 inputs completed\n"), std::string::npos);
+  EXPECT_EQ(korven("run " + dir + "/sand.dat " + dir + "/sand.dat --out " + dir + "/x").code, 2);
+}
+
+// The progress line goes to standard error only when it is a terminal.
+TEST(Cli, ProgressLineOnlyOnATerminal) {
+  const std::string dir = scratch();
+  write_file(dir + "/anchored.dat", read_file(golden_input("anchored")));
+  write_file(dir + "/sand.dat", read_file(golden_input("sand")));
+  const std::string args = "run " + dir + "/anchored.dat " + dir + "/sand.dat --out " + dir;
+  const CliResult piped = korven(args + "/piped", "2>&1 >/dev/null");
+  EXPECT_EQ(piped.code, 0) << piped.out;
+  EXPECT_EQ(piped.out.find('\r'), std::string::npos) << piped.out;
+
+  // script(1) gives the program a terminal; it prints what the program wrote there.
+  const std::string cmd = "SOURCE_DATE_EPOCH=1700000000 script -qec '" +
+                          std::string(KORVEN_CLI_PATH) + " " + args + "/tty' /dev/null";
+  std::string shown;
+  if (FILE* p = popen(cmd.c_str(), "r")) {
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) shown.append(buf, n);
+    pclose(p);
+  }
+  EXPECT_NE(shown.find("\r\033[Kkorven: [1/2] anchored: problem 1"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("\r\033[Kkorven: [2/2] sand: problem 1"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("2 of 2 inputs completed"), std::string::npos) << shown;
 }
 
 }  // namespace

@@ -296,16 +296,16 @@ TEST(FormatTest, SingleEditDescriptors) {
   EXPECT_EQ(edit_E(1e100, 10, 3, 0, 2), "**********");  // two exponent digits asked for
   EXPECT_EQ(edit_E(12.5, 10, 3, 0, 0, 'D'), " 0.125D+02");
   EXPECT_EQ(edit_E(12.5, 10, 3, 1), " 1.250E+01");
-  EXPECT_EQ(edit_ES(0.015, 10, 2), "  1.50E-02");
+  EXPECT_EQ(format("ES10.2", {0.015}), "  1.50E-02\n");
   EXPECT_EQ(edit_F(-0.004, 6, 2), " -0.00");
   EXPECT_EQ(edit_F(1.5, 8, 2, 1), "   15.00");
   EXPECT_EQ(edit_G(0.5, 10, 3), " 0.500    ");
   EXPECT_EQ(edit_G(5e-3, 10, 3, 1), " 5.000E-03");
   EXPECT_EQ(edit_I(-7, 5, 3), " -007");
   EXPECT_EQ(edit_I(123456, 5), "*****");
-  EXPECT_EQ(edit_L(false, 3), "  F");
-  EXPECT_EQ(edit_A("abcdef", 3), "abc");
-  EXPECT_EQ(edit_A("ab", 4), "  ab");
+  EXPECT_EQ(format("L3", {false}), "  F\n");
+  EXPECT_EQ(format("A3", {"abcdef"}), "abc\n");
+  EXPECT_EQ(format("A4", {"ab"}), "  ab\n");
 }
 
 // Every real field is exactly w wide, whatever the value.

@@ -1,6 +1,7 @@
 // The free-format reader against the list-directed read convention. Cases
-// marked "gfortran" were settled once by reading the same text with a
-// list-directed READ compiled by gfortran.
+// marked "gfortran" were settled by reading the same text with a
+// list-directed READ compiled by gfortran; tests/reference/
+// listdirected_table.f90 (target reference_tables) reads the whole table so.
 #include "input/freeformat.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "engine/run_end.h"
+#include "run_case.h"
 
 namespace korven {
 namespace {
@@ -318,8 +320,7 @@ TEST(FreeFormat, FixedWidthText) {
 }
 
 TEST(FreeFormat, OpensFilesWithoutCreatingThem) {
-  const auto dir = std::filesystem::temp_directory_path() / "korven_freeformat_test";
-  std::filesystem::create_directories(dir);
+  const std::filesystem::path dir = testing::scratch_dir();
   const auto missing = dir / "missing.dat";
   std::filesystem::remove(missing);
   InputFile in;
@@ -339,7 +340,6 @@ TEST(FreeFormat, OpensFilesWithoutCreatingThem) {
   in.close();
   EXPECT_FALSE(in.is_open());
   EXPECT_EQ(in.line_number(), 0);
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 // Whole-run regression cases: each folder of tests/golden holds an input.dat
-// and the expected report.out, plot.out and monitor.out. Text and column
-// positions must match exactly; numbers may differ by a relative 1e-6, by
-// one unit in their last printed digit, or by 1e-8 (round-off near zero). KORVEN_UPDATE_GOLDEN=1
-// rewrites the expected files from the current engine (check the result by hand).
+// and the expected report.out, plot.out and monitor.out. Text, column
+// positions and whole numbers must match exactly; a real number (one with a
+// decimal point or an exponent) may differ by a relative 1e-6, by one unit in
+// its last printed digit, or by 1e-8 (round-off near zero). Every solved
+// problem of a report must also be in global equilibrium, read from its
+// station table alone. KORVEN_UPDATE_GOLDEN=1 rewrites the expected files
+// from the current engine (check the result by hand).
 #include <dirent.h>
 
 #include <algorithm>
@@ -13,6 +16,7 @@
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "report_reading.h"
 #include "run_case.h"
 
 namespace korven::testing {
@@ -56,9 +60,11 @@ std::vector<Word> words(const std::string& line) {
   return out;
 }
 
-// Value of a printed number and one unit of its last digit; false when the
-// text is not a single number.
+// Value of a printed real and one unit of its last digit; false when the
+// text is not a single real. A whole number (digits and a sign only) is an
+// integer field and not a real: it must match exactly.
 bool parse_number(std::string text, double& value, double& unit) {
+  if (text.find_first_of(".EeDd") == std::string::npos) return false;
   std::replace(text.begin(), text.end(), 'D', 'E');
   char* end = nullptr;
   value = std::strtod(text.c_str(), &end);
@@ -72,7 +78,7 @@ bool parse_number(std::string text, double& value, double& unit) {
   return true;
 }
 
-// Two numbers agree within a relative 1e-6, one unit of their last printed
+// Two reals agree within a relative 1e-6, one unit of their last printed
 // digit, or an absolute 1e-8 (round-off around zero).
 bool numbers_agree(const std::string& a, const std::string& b) {
   double x = 0, y = 0, ux = 0, uy = 0;
@@ -130,6 +136,18 @@ TEST_P(Golden, OutputsMatch) {
     const std::string expected = read_file(path);
     EXPECT_EQ(compare(expected, *actual), "") << GetParam() << "/" << name;
   }
+  // Every problem that completed has its station table, and each balances.
+  const auto tables = station_tables(out.report);
+  size_t completed = 0;
+  for (size_t at = out.report.find("***** ANALYSIS COMPLETED *****"); at != std::string::npos;
+       at = out.report.find("***** ANALYSIS COMPLETED *****", at + 1)) {
+    ++completed;
+  }
+  EXPECT_EQ(tables.size(), completed) << GetParam();
+  for (const auto& table : tables) {
+    EXPECT_GT(table.rows.size(), 1u) << GetParam();
+    EXPECT_EQ(equilibrium(table), "") << GetParam();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Golden, ::testing::ValuesIn(golden_cases()),
@@ -142,8 +160,50 @@ INSTANTIATE_TEST_SUITE_P(Cases, Golden, ::testing::ValuesIn(golden_cases()),
                          });
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(Golden);
 
-TEST(GoldenCompare, NumbersWithinTheirLastDigitAgree) {
+// A cantilever of 2 stations loaded by 10 at its top and held by 10 and -20
+// below balances in force but not in moment about the top; moving the lower
+// reaction balances both.
+TEST(GoldenCompare, EquilibriumWeighsForcesAndMomentsAboutTheTop) {
+  const auto wall = [](double n0, double n1, double n2) {
+    StationTable t;
+    t.rows.resize(3);
+    const double net[] = {n0, n1, n2};
+    for (int j = 0; j < 3; ++j) {
+      t.rows[j].x = j;
+      t.rows[j].net = net[j];
+    }
+    return t;
+  };
+  EXPECT_EQ(equilibrium(wall(10.0, -20.0, 10.0)), "");
+  EXPECT_NE(equilibrium(wall(10.0, 10.0, -20.0)), "");
+  EXPECT_NE(equilibrium(wall(10.0, -19.0, 10.0)), "");
+  // Fixed at its foot by a couple of 20 (a moment of -20 left at the end,
+  // h = 1): the top load of 10 is held by the force pair -10 at the foot
+  // and the couple's own pair of forces beyond it.
+  StationTable fixed = wall(10.0, 0.0, -30.0);
+  fixed.rows[2].moment = 20.0;
+  EXPECT_EQ(equilibrium(fixed), "");
+  fixed.rows[2].moment = 0.0;
+  EXPECT_NE(equilibrium(fixed), "");
+  const std::string report =
+      "   STA I      X         DEFL.       SLOPE\n units\n dashes\n"
+      "     0   0.000E+00  1 1 1 1 1   1.000E+01 1\n"
+      "     1   1.000E+00  1 1 1 1 1  -2.000E+01 1\n"
+      "     2   2.000E+00  1 1 1 1 1   1.000E+01 1\n\n";
+  const auto tables = station_tables(report);
+  ASSERT_EQ(tables.size(), 1u);
+  ASSERT_EQ(tables[0].rows.size(), 3u);
+  EXPECT_EQ(tables[0].rows[1].x, 1.0);
+  EXPECT_EQ(tables[0].rows[1].net, -20.0);
+}
+
+TEST(GoldenCompare, RealsWithinTheirLastDigitAgreeWholeNumbersExactly) {
   EXPECT_EQ(compare("  0.123E+02  x\n", "  0.124E+02  x\n"), "");
+  EXPECT_EQ(compare("  12.50 x\n", "  12.51 x\n"), "");
+  EXPECT_NE(compare("  NUMBER OF ITERATIONS :   3\n", "  NUMBER OF ITERATIONS :   4\n"), "");
+  EXPECT_NE(compare("     1      5     5.000E+00\n", "     1      6     5.000E+00\n"), "");
+  EXPECT_NE(compare("  = 100\n", "  = 101\n"), "");
+  EXPECT_NE(compare("  -1\n", "   0\n"), "");
   EXPECT_NE(compare("  0.123E+02  x\n", "  0.125E+02  x\n"), "");
   EXPECT_NE(compare("  12.5 FT\n", "  12.5 IN\n"), "");
   EXPECT_NE(compare(" 12.5\n", "12.5 \n"), "");

@@ -197,10 +197,11 @@ TEST(LoadsInput, RowsReachTheStations) {
   EXPECT_DOUBLE_EQ(r.MVAL[1], 100.0 / 24.0);
   EXPECT_EQ(r.MVAL[0], 0.0);
   EXPECT_EQ(r.MVAL[2], 0.0);
-  // Support geometry: the last single-station support row is the strut at 3.
-  EXPECT_EQ(r.NSUPROW, 4);
-  EXPECT_DOUBLE_EQ(r.DSUP1, 0.0);
-  EXPECT_DOUBLE_EQ(r.DSUPN, 36.0);
+  // Support geometry: the tie back at 5 and the strut at 3 are the two
+  // levels; the restraint rows are not supports of the excavation.
+  EXPECT_EQ(r.NSUPROW, 2);
+  EXPECT_DOUBLE_EQ(r.DSUP1, 36.0);
+  EXPECT_DOUBLE_EQ(r.DSUPN, 60.0);
   EXPECT_EQ(r.NWREC, 1);
   EXPECT_DOUBLE_EQ(r.wale[0].W3, 4.0);
 }

@@ -5,6 +5,7 @@
 
 #include "gtest/gtest.h"
 #include "korven.h"
+#include "report/format.h"
 #include "run_case.h"
 
 namespace korven {
@@ -59,7 +60,24 @@ TEST(PyCurvesRun, LaterProblemKeepsTheGeneratedCurves) {
   const std::string first = results(one.report, 0);
   const size_t second_start = two.report.find("   STA I");
   EXPECT_EQ(results(two.report, second_start + 1), first);
-  EXPECT_NE(two.err.find("5\n"), std::string::npos) << "the curve count of the read-back";
+  // The second problem neither generates nor reads back: standard error
+  // holds the generator's line and the curve count of the first problem only.
+  EXPECT_EQ(one.err, " READ SOIL DATA....\n" + free_line({5}));
+  EXPECT_EQ(two.err, one.err);
+}
+
+// A p-y curve file in a folder that does not exist cannot be created: the
+// run ends with that message before the generator writes anything.
+TEST(PyCurvesRun, CurveFileThatCannotBeCreatedEndsTheRun) {
+  const std::string input = problem(kClay);
+  const auto out = testing::run_with_names(
+      "1.0\nline 2\nline 3\n0\ninput.dat\nreport.out\nplot.out\nmonitor.out\n"
+      "no-such-folder/pycurves.out\neptable.out\n",
+      &input);
+  EXPECT_EQ(out.status, KORVEN_INPUT_ERROR);
+  EXPECT_EQ(out.message, "cannot create the p-y curve file 'no-such-folder/pycurves.out'");
+  EXPECT_EQ(out.err.find("READ SOIL DATA"), std::string::npos);
+  EXPECT_EQ(out.report.find("SOIL LAYERS AND STRENGTH DATA"), std::string::npos);
 }
 
 }  // namespace

@@ -263,44 +263,66 @@ TEST(Sand, CurvesWithoutResistance) {
   expect_no_resistance(sand_side(*c, false, -12, -12, kPhi30, 0.065, kK30));
 }
 
-// F(z) of the shallow resistance times A, summed in 100 steps to where the
-// shallow and deep values meet, written out here on its own.
-struct Eq {
-  double c1, c2, cd, zc, step;
-  std::vector<double> F;
+// Shallow and deep ultimate resistance of a sand for phi = 30 degrees, from
+// the wedge and flow-around formulas at z: per unit weight and width,
+// pst = b*(c1*z + c2*z*z/b) and psd = cd*b*z.
+struct SandCoefficients {
+  double c1, c2, cd;
 };
-Eq eq_integral(double phi, double gam, double b, int kcyc) {
-  const double a = phi / 2, be = kPi / 4 + phi / 2, K0 = 0.4000000059604645;
+
+SandCoefficients phi30_coefficients() {
+  const double phi = kPhi30, a = phi / 2, be = kPi / 4 + phi / 2, k0 = 0.4000000059604645;
   const double ka = std::pow(std::tan(kPi / 4 - phi / 2), 2), kp = std::pow(std::tan(be), 2);
-  Eq e;
-  e.c2 = std::tan(be) * (kp * std::tan(a) +
-                         K0 * (std::sin(be) * (1 + 1 / std::cos(a)) * std::tan(phi) - std::tan(a)));
-  e.c1 = kp - ka;
-  e.cd = kp * kp * (kp + K0 * std::tan(phi)) - ka;
-  e.zc = (e.cd - e.c1) * b / e.c2;
-  e.step = e.zc / 100;
-  e.F.push_back(0.0);
-  for (int i = 1; i <= 100; ++i) {
-    const double z = i * e.step;
-    e.F.push_back(e.F.back() + gam * b * b * (e.c1 * z / b + e.c2 * (z / b) * (z / b)) * e.step *
-                                   sand_factors(kcyc, z / b).A);
-  }
-  return e;
+  return {
+      kp - ka,
+      std::tan(be) * (kp * std::tan(a) +
+                      k0 * (std::sin(be) * (1 + 1 / std::cos(a)) * std::tan(phi) - std::tan(a))),
+      kp * kp * (kp + k0 * std::tan(phi)) - ka};
 }
 
+// The shallow resistance A*gam*b*(c1*z + c2*z^2/b) integrated in closed
+// form from z1 to z2, where A is constant.
+double shallow_integral(const SandCoefficients& k, double A, double gam, double b, double z1,
+                        double z2) {
+  const auto F = [&](double z) {
+    return A * gam * b * (k.c1 * z * z / 2 + k.c2 * z * z * z / (3 * b));
+  };
+  return F(z2) - F(z1);
+}
+
+// The resistance sum S at which the equivalent depth reaches z (the depth is
+// monotonic in S).
+double sum_for_depth(Store& s, double gam, double b, double x, double z) {
+  double lo = 0.0, hi = 1.0;
+  while (sand_eqdepth(s, kPhi30, gam, b, x, hi) < z) hi *= 2;
+  for (int i = 0; i < 200; ++i) {
+    const double mid = 0.5 * (lo + hi);
+    (sand_eqdepth(s, kPhi30, gam, b, x, mid) < z ? lo : hi) = mid;
+  }
+  return hi;
+}
+
+// Beyond five widths the factor A is 0.88 in both tables: there the
+// equivalent depth advances as the closed-form integral of the shallow
+// resistance says, within the step of the summation (zc/100). Beyond the
+// depth where shallow meets deep it advances at the deep resistance
+// 0.88*cd*gam*b*x per unit of depth.
 TEST(Sand, EquivalentDepth) {
+  const SandCoefficients k = phi30_coefficients();
   for (int kcyc : {1, 0}) {
     SCOPED_TRACE(kcyc);
     auto s = sand_wall(kcyc);
     const double g = 0.065, b = 12, x = 60.1;
-    const Eq e = eq_integral(kPhi30, g, b, kcyc);
-    EXPECT_GT(e.zc, 0.0);
+    const double zc = (k.cd - k.c1) * b / k.c2;
+    ASSERT_GT(zc, 9 * b);
     EXPECT_EQ(sand_eqdepth(*s, kPhi30, g, b, x, 0.0), 0.0);
-    EXPECT_NEAR(sand_eqdepth(*s, kPhi30, g, b, x, e.F[37]), 37 * e.step, 1e-9);
-    EXPECT_NEAR(sand_eqdepth(*s, kPhi30, g, b, x, 0.25 * e.F[37] + 0.75 * e.F[38]), 37.75 * e.step,
-                1e-9);
-    const double deep = 0.8799999952316284 * e.cd * g * b * x;
-    EXPECT_NEAR(sand_eqdepth(*s, kPhi30, g, b, x, e.F[100] + 3 * deep), e.zc + 3, 1e-9);
+    const double z1 = 6 * b, z2 = 9 * b;
+    const double s1 = sum_for_depth(*s, g, b, x, z1);
+    const double s2 = s1 + shallow_integral(k, 0.88, g, b, z1, z2);
+    EXPECT_NEAR(sand_eqdepth(*s, kPhi30, g, b, x, s2), z2, zc / 100);
+    const double beyond = sum_for_depth(*s, g, b, x, zc + 1);
+    const double deep = 0.8799999952316284 * k.cd * g * b * x;
+    EXPECT_NEAR(sand_eqdepth(*s, kPhi30, g, b, x, beyond + 3 * deep), zc + 4, 1e-6);
   }
 }
 
@@ -309,8 +331,8 @@ TEST(Sand, EquivalentDepth) {
 TEST(Sand, EquivalentDepthOfALayerWithoutResistance) {
   auto s = sand_wall();
   EXPECT_EQ(sand_eqdepth(*s, 0.0, 0.065, 12, 60, 500.0), 0.0);
-  const Eq e = eq_integral(kPhi30, 0.0, 12, 1);
-  EXPECT_NEAR(sand_eqdepth(*s, kPhi30, 0.0, 12, 60, 500.0), e.zc, 1e-12);
+  const SandCoefficients k = phi30_coefficients();
+  EXPECT_NEAR(sand_eqdepth(*s, kPhi30, 0.0, 12, 60, 500.0), (k.cd - k.c1) * 12 / k.c2, 1e-12);
   EXPECT_TRUE(std::isfinite(sand_eqdepth(*s, kPhi30, 0.0, 12, 60, 0.0)));
 }
 

@@ -1,6 +1,5 @@
 // Services of the p-y criteria: side profiles and their integrals, strength
-// values at depth, the weight-distribution mean, the multipliers and the
-// point output.
+// values at depth, the multipliers and the point output.
 #include <cmath>
 #include <string>
 #include <vector>
@@ -83,6 +82,26 @@ TEST(SideProfiles, WaterAboveTheSoilKeepsAllWaterBelowItDriesAll) {
   const double w = 9.8100004196167;
   expect_layers(s->soil.PROFB, {{0, 4, 18, 18, w, w}});
   expect_layers(s->soil.PROFE, {{0, 1, 0, 0, 0, 0}, {1, 4, 18, 18, 0, 0}});
+}
+
+// The fullest profile the soil records can give: 20 layers below a gap at
+// the top, the excavation line and both water tables inside layers. It
+// fills the profile table exactly, without the storage error stop.
+TEST(SideProfiles, TwentyLayersSplitThreeTimesFillTheTable) {
+  auto s = soil_wall(1, 20, 12.0, 54.0, 12.0, 12.0);
+  s->soil.ZWB = 114.0;
+  s->soil.ZWE = 174.0;
+  for (int i = 0; i < kMaxSoilLayers; ++i) add_layer(*s, 1, 12 + 12 * i, 24 + 12 * i, 0.07, 5, 5);
+  try {
+    build_side_profiles(*s);
+  } catch (const RunEnd& e) {
+    FAIL() << e.message;
+  }
+  EXPECT_EQ(s->soil.PROFB.N, kMaxSoilLayers + 2);
+  EXPECT_EQ(s->soil.PROFE.N, kMaxProfileLayers);
+  EXPECT_EQ(s->soil.PROFE.ZTOP[kMaxProfileLayers - 1], 240.0);
+  EXPECT_EQ(s->soil.PROFE.ZTOP[5], 54.0);
+  EXPECT_EQ(s->soil.PROFE.ZTOP[16], 174.0);
 }
 
 // The soil records build the profiles as soon as they are read.
@@ -175,22 +194,6 @@ TEST(StrengthAtDepth, BeyondTheLastPointStops) {
   ASSERT_TRUE(phi.ended);
   EXPECT_EQ(phi.kind, RunEnd::Kind::StopCode);
   EXPECT_EQ(phi.message, "");
-}
-
-TEST(WeightDistribution, TrapezoidalMean) {
-  PyLayers L;
-  L.NWD = 4;
-  L.WDZ = {0, 40, 40, 100};
-  L.WDG = {0.06, 0.06, 0.03, 0.03};
-  EXPECT_DOUBLE_EQ(GAMDIS(L, 70.0), 3.3 / 70.0);
-  EXPECT_DOUBLE_EQ(GAMDIS(L, 40.0), 0.06);
-  EXPECT_DOUBLE_EQ(GAMDIS(L, 100.0), 4.2 / 100.0);
-  EXPECT_EQ(GAMDIS(L, 0.0), 0.06);
-  L.WDG[0] = 0.0;
-  EXPECT_EQ(GAMDIS(L, 1e-7), 0.06) << "first positive weight";
-  Store s;
-  const auto run = testing::run_step(s, "", [&](Store&) { GAMDIS(L, 101.0); });
-  EXPECT_EQ(run.message, "4");
 }
 
 TEST(Multipliers, SpacingFactorAndModificationRows) {

@@ -25,8 +25,8 @@ using testing::read_file;
 class ResultsFiles {
  public:
   ResultsFiles() : store(std::make_unique<Store>()) {
-    char dir[] = "/tmp/korven-results-XXXXXX";
-    if (mkdtemp(dir) != nullptr) dir_ = dir;
+    std::string tmpl = testing::scratch_dir() + "/results-XXXXXX";
+    if (mkdtemp(tmpl.data()) != nullptr) dir_ = tmpl;
     store->run.report.open(dir_ + "/report.out");
     store->run.plot.open(dir_ + "/plot.out");
     store->run.monitor.open(dir_ + "/monitor.out");

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -12,6 +13,48 @@
 #include "gtest/gtest.h"
 
 namespace korven::testing {
+
+namespace {
+
+std::string base_dir() {
+  const char* tmp = std::getenv("TMPDIR");
+  return tmp != nullptr && tmp[0] != '\0' ? tmp : "/tmp";
+}
+
+std::string dir_of(const ::testing::TestInfo* t) {
+  std::string name = "korven_" + std::to_string(getpid());
+  if (t != nullptr) name += std::string("_") + t->test_suite_name() + "_" + t->name();
+  for (char& c : name) {
+    if (c == '/') c = '_';
+  }
+  return base_dir() + "/" + name;
+}
+
+// Removes the scratch folder of each test when the test ends, whatever its
+// outcome.
+class ScratchCleaner : public ::testing::EmptyTestEventListener {
+  void OnTestEnd(const ::testing::TestInfo& info) override {
+    std::error_code ec;
+    std::filesystem::remove_all(dir_of(&info), ec);
+  }
+  void OnTestProgramEnd(const ::testing::UnitTest&) override {
+    std::error_code ec;
+    std::filesystem::remove_all(dir_of(nullptr), ec);
+  }
+};
+
+const bool kCleanerInstalled = [] {
+  ::testing::UnitTest::GetInstance()->listeners().Append(new ScratchCleaner);
+  return true;
+}();
+
+}  // namespace
+
+std::string scratch_dir() {
+  const std::string dir = dir_of(::testing::UnitTest::GetInstance()->current_test_info());
+  std::filesystem::create_directories(dir);
+  return dir;
+}
 
 std::string read_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -26,8 +69,9 @@ void write_file(const std::string& path, const std::string& text) {
 }
 
 RunOutput run_with_names(const std::string& names, const std::string* input, Store* store) {
-  char dir[] = "/tmp/korven-test-XXXXXX";
-  if (mkdtemp(dir) == nullptr) throw std::runtime_error("mkdtemp failed");
+  std::string tmpl = scratch_dir() + "/run-XXXXXX";
+  char* dir = mkdtemp(tmpl.data());
+  if (dir == nullptr) throw std::runtime_error("mkdtemp failed");
   RunOutput out;
   out.dir = dir;
   write_file(out.dir + "/NAMES.dat", names);
@@ -63,7 +107,8 @@ RunOutput run_case(const std::string& input, Store* store) {
 
 StepRun run_step(Store& store, const std::string& input, const std::function<void(Store&)>& step) {
   store.run.input.open_text(input);
-  char path[] = "/tmp/korven-step-XXXXXX";
+  std::string tmpl = scratch_dir() + "/step-XXXXXX";
+  char* path = tmpl.data();
   const int fd = mkstemp(path);
   if (fd >= 0) close(fd);
   store.run.report.open(path);

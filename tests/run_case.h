@@ -17,8 +17,14 @@ struct RunOutput {
   std::string err;      // what the run wrote to standard error
   int status = 0;       // KORVEN_* code of the run
   std::string message;  // closing message of the run
-  std::string dir;      // the scratch folder
+  std::string dir;      // the run's folder, inside the test's scratch folder
 };
+
+// The scratch folder of the running test, created on first use: a folder of
+// its own under TMPDIR (or /tmp), unique to the test and the process (ctest
+// runs tests side by side). It and everything in it are removed when the
+// test ends.
+std::string scratch_dir();
 
 // Reads a whole file; empty when it cannot be read.
 std::string read_file(const std::string& path);
@@ -26,7 +32,8 @@ void write_file(const std::string& path, const std::string& text);
 
 // Runs input through the engine with the given store (a fresh one when null),
 // with NAMES.dat naming input.dat, report.out, plot.out, monitor.out,
-// pycurves.out and eptable.out in a new scratch folder. SOURCE_DATE_EPOCH is
+// pycurves.out and eptable.out in a new folder inside the test's scratch
+// folder. SOURCE_DATE_EPOCH is
 // set so that the report header is reproducible.
 RunOutput run_case(const std::string& input, Store* store = nullptr);
 

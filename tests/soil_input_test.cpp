@@ -158,13 +158,14 @@ TEST(SoilInput, SoilRecordsOnlyWhenAGeneratorNeedsThem) {
   EXPECT_EQ(s->soil.HF, 60.0);
 }
 
-// Generated earth pressure is later work, but its soil records are read first.
+// The soil records are read before the generator runs: here it ends for
+// want of a table file, with the records in place.
 TEST(SoilInput, GeneratedEarthPressureEndsAfterTheSoilRecords) {
   auto s = soil_store(1, 3, 0);
   const auto run = testing::run_step(*s, kSoil, read_earth_pressure);
   ASSERT_TRUE(run.ended);
   EXPECT_EQ(run.kind, RunEnd::Kind::InputError);
-  EXPECT_NE(run.message.find("KEP = 3"), std::string::npos) << run.message;
+  EXPECT_NE(run.message.find("earth-pressure table file"), std::string::npos) << run.message;
   EXPECT_EQ(s->soil.NL, 2);
   EXPECT_EQ(s->soil.LTOP[1], 72.0);
 }
@@ -201,9 +202,9 @@ INSTANTIATE_TEST_SUITE_P(
                 kWallSur + "0\n2 1 0\n1 0 50\n1 1 0 0 0 0\n1 1 0 0 0 0\n1 50 50\n1 1 0 0 0 0\n"
                            "1 1 0 0 0 0\n",
                 RunEnd::Kind::InputError, "soil layer 2 (LAYER)"},
-        EndCase{"surcharges_on_specified_pressure", 1,
-                "1\n0 1\n" + kWallSur + "1\n1 10 20 0 0 1\n0 1 0\n", RunEnd::Kind::InputError,
-                "SURLOAD"},
+        EndCase{"surcharges_without_free_height", 1,
+                "1\n0 1\n0 12 12 0 0 1 0 0 0\n0 0 0 0 0 0\n1\n1 10 20 0 0 1\n0 1 0\n",
+                RunEnd::Kind::InputError, "record SOILWALL: listed surcharge loads (SURLOAD)"},
         EndCase{"negative_cohesion", 0,
                 kWallSur + "0\n1 1 0\n1 0 50\n0.07 5 0 0 0 0\n0.07 -1 0 0 0 0\n",
                 RunEnd::Kind::InputError, "soil layer 1 (LAYER): unit weight, strength"},

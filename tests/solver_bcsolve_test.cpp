@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <random>
 #include <vector>
 
 #include "engine/run_end.h"
@@ -205,6 +206,133 @@ TEST(SolverRecursion, EqualsDenseSolveOfTheSameEquations) {
       if (c.SPCASE[i] >= 2) {
         EXPECT_NEAR((y[st + 1] - y[st - 1]) / (2 * c.DX), c.SSPEC[i], 1e-12) << "point " << i + 1;
       }
+    }
+  }
+}
+
+// The recursion written row by row from the station arrays, as first built:
+// the solver, which carries its rows in registers, must give the same bits.
+struct ReferenceSolve {
+  std::vector<double> y, ar, br, cr;  // stations -1..NINC+1
+  SolveCounts counts;
+};
+
+ReferenceSolve reference_recursion(const Store& s) {
+  const ControlTables& c = s.control;
+  const StationArrays& st = s.stations;
+  const int ninc = c.NINC;
+  const double h = c.DX;
+  const double h2 = h * h;
+  const double h3 = h2 * h;
+  const int n = ninc + 7;  // stations -3..NINC+3
+  std::vector<double> AR(n, 0.0), BR(n, 0.0), CR(n, 0.0), Y(n, 0.0);
+  auto at = [](int j) { return static_cast<size_t>(j + 3); };
+  for (int j = -3; j <= ninc + 3; ++j) Y[at(j)] = st.Y[j];
+  int ip = 0;
+  double a3 = 0.0, b3 = 0.0, c3 = 0.0, m3 = 0.0;
+  for (int j = -1; j <= ninc + 1; ++j) {
+    const double fm = st.EI[j - 1], f0 = st.EI[j], fp = st.EI[j + 1];
+    const double gm = 0.25 * h * (h * st.P[j - 1] + st.R[j - 1]);
+    const double gp = 0.25 * h * (h * st.P[j + 1] + st.R[j + 1]);
+    const double ea = fm - gm;
+    const double eb = -2.0 * (fm + f0);
+    const double ec = fm + 4.0 * f0 + fp + h3 * st.SW[j] + gm + gp;
+    const double ed = -2.0 * (f0 + fp);
+    const double ee = fp - gp;
+    const double ef = h3 * st.QW[j] - 0.5 * h2 * (st.T[j - 1] - st.T[j + 1]);
+    const double d = ea * BR[at(j - 2)] + eb;
+    const double e = d * BR[at(j - 1)] + ea * CR[at(j - 2)] + ec;
+    const double m = e == 0.0 ? 0.0 : -1.0 / e;
+    const double cc = m * ee;
+    const double bb = m * (d * CR[at(j - 1)] + ed);
+    const double aa = m * (d * AR[at(j - 1)] + ea * AR[at(j - 2)] - ef);
+    switch (st.ETYPE[j]) {
+      case 2:
+        AR[at(j)] = c.YSPEC[ip++];
+        BR[at(j)] = CR[at(j)] = 0.0;
+        break;
+      case 3:
+        a3 = aa, b3 = bb, c3 = cc, m3 = m;
+        AR[at(j)] = -2.0 * h * c.SSPEC[ip];
+        BR[at(j)] = 0.0;
+        CR[at(j)] = 1.0;
+        break;
+      case 4:
+        AR[at(j)] = c.YSPEC[ip];
+        BR[at(j)] = CR[at(j)] = 0.0;
+        break;
+      case 5: {
+        const double r = m3 == 0.0 ? 0.0 : m / m3;
+        const double t = r * (c3 - 1.0 + BR[at(j - 1)] * b3);
+        const double g = t == 1.0 ? 0.0 : 1.0 / (1.0 - t);
+        CR[at(j)] = g * cc;
+        BR[at(j)] = g * (bb + r * CR[at(j - 1)] * b3);
+        AR[at(j)] = g * (aa + r * (2.0 * h * c.SSPEC[ip] + a3 + AR[at(j - 1)] * b3));
+        ++ip;
+        break;
+      }
+      default:
+        AR[at(j)] = aa, BR[at(j)] = bb, CR[at(j)] = cc;
+    }
+  }
+  ReferenceSolve ref;
+  Y[at(ninc + 2)] = Y[at(ninc + 3)] = 0.0;
+  for (int j = ninc + 1; j >= -1; --j) {
+    const double y = AR[at(j)] + BR[at(j)] * Y[at(j + 1)] + CR[at(j)] * Y[at(j + 2)];
+    if (j >= 0 && j <= ninc) {
+      const double change = std::fabs(y - Y[at(j)]);
+      if (change > c.TOLDEF) ++ref.counts.notclosed;
+      if (change > ref.counts.maxchange) ref.counts.maxchange = change;
+      if (std::fabs(y) > c.DEFMAX) ++ref.counts.exceeded;
+    }
+    Y[at(j)] = y;
+  }
+  for (int j = -1; j <= ninc + 1; ++j) {
+    ref.y.push_back(Y[at(j)]);
+    ref.ar.push_back(AR[at(j)]);
+    ref.br.push_back(BR[at(j)]);
+    ref.cr.push_back(CR[at(j)]);
+  }
+  return ref;
+}
+
+TEST(SolverRecursion, SameBitsAsTheRowByRowRecursion) {
+  std::mt19937_64 gen(4242);
+  std::uniform_real_distribution<double> u(-1.0, 1.0);
+  for (const DenseCase& dc : kDenseCases) {
+    SCOPED_TRACE(dc.name);
+    auto s = make_wall(dc.ninc, 0.5, 1e5);
+    dc.setup(*s);
+    working_copies(*s);
+    // Irregular values everywhere, so that no term can be dropped or
+    // reordered without changing some bit.
+    StationArrays& st = s->stations;
+    for (int j = 0; j <= dc.ninc; ++j) {
+      st.EI[j] *= 1.0 + 0.3 * u(gen);
+      st.P[j] += 30.0 * u(gen);
+      st.R[j] += 200.0 * (1.0 + u(gen));
+      st.T[j] += u(gen);
+      st.QW[j] += u(gen);
+      st.SW[j] += 500.0 * (1.0 + u(gen));
+      st.Y[j] = 1e-3 * u(gen);
+    }
+    for (int i = 0; i < s->control.NSPEC; ++i) {
+      s->control.YSPEC[i] += 1e-3 * u(gen);
+      s->control.SSPEC[i] += 1e-4 * u(gen);
+    }
+    s->control.TOLDEF = 1e-4;
+    s->control.DEFMAX = 1e-3;
+    const ReferenceSolve ref = reference_recursion(*s);
+    const SolveCounts counts = BCSOLVE(*s);
+    EXPECT_EQ(counts.notclosed, ref.counts.notclosed);
+    EXPECT_EQ(counts.exceeded, ref.counts.exceeded);
+    EXPECT_EQ(counts.maxchange, ref.counts.maxchange);
+    for (int j = -1; j <= dc.ninc + 1; ++j) {
+      const size_t k = static_cast<size_t>(j + 1);
+      EXPECT_EQ(st.Y[j], ref.y[k]) << "station " << j;
+      EXPECT_EQ(st.AR[j], ref.ar[k]) << "station " << j;
+      EXPECT_EQ(st.BR[j], ref.br[k]) << "station " << j;
+      EXPECT_EQ(st.CR[j], ref.cr[k]) << "station " << j;
     }
   }
 }

@@ -13,6 +13,7 @@
 
 #include "engine/store.h"
 #include "gtest/gtest.h"
+#include "run_case.h"
 #include "solver/stations.h"
 
 namespace korven::testing {
@@ -131,12 +132,8 @@ inline Balance balance(const Store& s) {
   return {f / fabs_sum, mabs_sum > 0 ? m / mabs_sum : 0.0};
 }
 
-// A scratch file path for the output files of a test, unique to the running
-// test and process (ctest runs tests side by side).
-inline std::string scratch_path(const std::string& name) {
-  const ::testing::TestInfo* t = ::testing::UnitTest::GetInstance()->current_test_info();
-  return ::testing::TempDir() + "korven_" + std::to_string(getpid()) + "_" +
-         (t != nullptr ? std::string(t->test_suite_name()) + "_" + t->name() + "_" : "") + name;
-}
+// A scratch file path for the output files of a test, in the test's own
+// scratch folder (removed when the test ends).
+inline std::string scratch_path(const std::string& name) { return scratch_dir() + "/" + name; }
 
 }  // namespace korven::testing

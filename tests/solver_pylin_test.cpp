@@ -1,6 +1,7 @@
 // Linearisation of the p-y curves at the current deflections: segments,
 // single curves, continued ranges and their ends.
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include "engine/run_end.h"
@@ -46,6 +47,74 @@ TEST(SolverPyCurve, LineOfTheSegmentOfTheDeflection) {
     // The soil seen by the solve, I - K*y, is the curve's resistance.
     EXPECT_DOUBLE_EQ(l.I - l.K * c.y, l.p);
   }
+}
+
+// A search started from any segment finds the line that a search from the
+// first point finds, for curves whose deflections increase (vertical
+// segments included); the start moves to the segment found.
+TEST(SolverPyCurve, SearchFromAnySegmentFindsTheSameLine) {
+  std::mt19937_64 gen(77);
+  std::uniform_real_distribution<double> u(-1.0, 1.0);
+  PyTable py;
+  for (int trial = 0; trial < 200; ++trial) {
+    const int n = 2 + trial % 33;
+    py.NPTS[0] = n;
+    double y = -2.0;
+    for (int k = 0; k < n; ++k) {
+      if (k == 0 || u(gen) > -0.7) y += 0.1 + u(gen) * 0.1;  // some points repeat a deflection
+      py.YP[0][k] = y;
+      py.PP[0][k] = 50.0 * u(gen);
+    }
+    for (int probe = 0; probe < 20; ++probe) {
+      const int at = static_cast<int>(gen() % static_cast<unsigned>(n));
+      const double yv = probe % 4 == 0 ? py.YP[0][at] : py.YP[0][0] - 0.5 + 5.0 * (u(gen) + 1.0);
+      const PyLine first = eval_py_curve(py, 0, yv);
+      for (int start = 1; start < n; ++start) {
+        int seg = start;
+        const PyLine l = eval_py_curve(py, 0, yv, seg);
+        EXPECT_EQ(l.I, first.I);
+        EXPECT_EQ(l.K, first.K);
+        EXPECT_EQ(l.p, first.p);
+        EXPECT_TRUE(seg >= 1 && seg < n);
+      }
+    }
+  }
+}
+
+// PYLIN gives the same bits whatever segments its last call left behind,
+// also for a curve whose points are out of order, which is searched from its
+// first point every time.
+TEST(SolverPylin, SameResultsWhateverTheLastCallFound) {
+  auto build = [] {
+    auto s = make_wall(16, 0.5, 1e4);
+    add_curve(*s, 2, 1, {{-0.2, 40.0}, {-0.05, 30.0}, {0.0, 0.0}, {0.05, -30.0}, {0.2, -40.0}});
+    add_curve(*s, 9, 1, {{-0.3, 60.0}, {-0.1, 50.0}, {0.0, 0.0}, {0.1, -50.0}, {0.3, -60.0}});
+    add_curve(*s, 16, 0, {{-0.1, 20.0}, {0.3, -20.0}, {0.0, 0.0}, {0.4, -30.0}});
+    return s;
+  };
+  auto cold = build();
+  auto warm = build();
+  for (int j = -1; j <= 17; ++j) warm->stations.Y[j] = -0.25 + 0.03 * j;
+  warm->stations.Y[16] = 0.35;  // beyond the third point of the tip curve
+  PYLIN(*warm);
+  for (auto* s : {cold.get(), warm.get()}) {
+    for (int j = -1; j <= 17; ++j) {
+      s->stations.Y[j] = 0.2 * std::sin(0.7 * j);
+      s->stations.QW[j] = s->stations.SW[j] = s->stations.SOIL_REACT[j] = 0.0;
+    }
+    s->stations.Y[16] = 0.2;
+    PYLIN(*s);
+  }
+  for (int j = -1; j <= 17; ++j) {
+    EXPECT_EQ(warm->stations.QW[j], cold->stations.QW[j]) << "station " << j;
+    EXPECT_EQ(warm->stations.SW[j], cold->stations.SW[j]) << "station " << j;
+    EXPECT_EQ(warm->stations.SOIL_REACT[j], cold->stations.SOIL_REACT[j]) << "station " << j;
+  }
+  // The out-of-order curve at the tip takes the first segment whose end
+  // lies at or beyond y = 0.2, from (-0.1, 20) to (0.3, -20): slope -100, so
+  // K = 100 and I = 20 - 100 * 0.1 = 10.
+  EXPECT_DOUBLE_EQ(cold->stations.QW[16], 10.0);
+  EXPECT_DOUBLE_EQ(cold->stations.SW[16], 100.0);
 }
 
 // A wall of 16 increments of 0.5 with deflections 0.01*j, linearised once.

@@ -300,7 +300,6 @@ TEST(Eista, InitialSecantIsWhatTheEchoShows) {
   elastic(*s, 2, 300, 900);
   EXPECT_DOUBLE_EQ(section_ei_top(*s, 1), 1e7);
   EXPECT_DOUBLE_EQ(section_ei_top(*s, 2), 300.0);
-  EXPECT_DOUBLE_EQ(section_ei_bottom(*s, 2), 900.0);
 }
 
 struct AdjustCase {

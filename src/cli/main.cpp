@@ -1,358 +1,421 @@
-// korven: runs a problem file through the engine from the command line.
-#include <sys/stat.h>
+// korven: runs input data files through the engine from the command line,
+// and draws, tabulates and exports their results.
+#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "CLI/CLI.hpp"
+#include "cli/export.h"
+#include "cli/html.h"
+#include "cli/plotdata.h"
+#include "cli/record.h"
+#include "engine/entry.h"
+#include "engine/store.h"
+#include "engine/summary.h"
 #include "korven.h"
 
+namespace korven::cli {
 namespace {
 
 constexpr size_t kMaxPath = 255;  // the engine reads the first 255 characters of a path
 
-const char* kUsage =
-    "usage: korven run INPUT [--out DIR]\n"
+const char* kDescription =
+    "korven analyses flexible retaining walls.\n"
+    "\n"
+    "usage: korven run INPUT... [--out DIR] [--html] [--json FILE] [--csv DIR] [--jobs N]\n"
+    "       korven report RUNDIR\n"
     "       korven --help | --version\n"
     "\n"
-    "Analyses the retaining-wall problems of the input data file INPUT and\n"
-    "writes the report (.out), plot data (.plt), monitoring (.mon), p-y curve\n"
-    "(.pyc) and earth-pressure table (.ept) files, named after INPUT, into DIR\n"
-    "(default: a folder beside INPUT named after it, without its extension).\n"
-    "Exit status: 0 when the run completed, 1 when it ended on an error stop,\n"
-    "a stop code or unreadable input, 2 on a usage error.\n";
+    "run analyses the retaining-wall problems of each input data file and writes the\n"
+    "report (.out), plot data (.plt), monitoring (.mon), p-y curve (.pyc) and\n"
+    "earth-pressure table (.ept) files, named after the input, into DIR (default: a\n"
+    "folder beside the input named after it, without its extension; with several\n"
+    "inputs, DIR/NAME for each). report writes the results page of a run already made\n"
+    "into its folder. Exit status: 0 when every run completed, 1 when one ended on an\n"
+    "error stop, a stop code, unreadable input or a wall that nothing holds, or its\n"
+    "results could not be written, 2 on a usage error.\n";
 
-int usage_error(const std::string& reason) {
-  std::cerr << "korven: " << reason << "\n" << kUsage;
-  return 2;
-}
-
-bool is_dir(const std::string& p) {
-  struct stat st {};
-  return stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-bool exists(const std::string& p) {
-  struct stat st {};
-  return stat(p.c_str(), &st) == 0;
-}
-
-bool make_dirs(const std::string& path) {
-  std::string cur;
-  for (size_t i = 0; i <= path.size(); ++i) {
-    if (i == path.size() || (path[i] == '/' && i > 0)) {
-      cur = path.substr(0, i);
-      if (!is_dir(cur) && mkdir(cur.c_str(), 0755) != 0 && errno != EEXIST) return false;
-    }
-  }
-  return is_dir(path);
-}
-
-std::string absolute(const std::string& p) {
-  if (!p.empty() && p[0] == '/') return p;
-  char buf[PATH_MAX];
-  if (getcwd(buf, sizeof buf) == nullptr) return p;
-  return std::string(buf) + "/" + p;
-}
-
-std::string trim(const std::string& s) {
-  const size_t b = s.find_first_not_of(' ');
-  if (b == std::string::npos) return "";
-  return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
-
-std::vector<std::string> read_lines(const std::string& path) {
-  std::vector<std::string> out;
-  std::ifstream in(path);
-  for (std::string line; std::getline(in, line);) out.push_back(line);
-  return out;
-}
-
-// Problem lines of the report: the first non-empty line after each date line.
-std::vector<std::string> problem_lines(const std::vector<std::string>& report) {
-  std::vector<std::string> out;
-  bool after_date = false;
-  for (const std::string& line : report) {
-    if (line.find("Date:  ") != std::string::npos && line.find("Time:  ") != std::string::npos) {
-      after_date = true;
-    } else if (after_date && !trim(line).empty()) {
-      out.push_back(trim(line));
-      after_date = false;
-    }
-  }
-  return out;
-}
-
-// How each solved problem ended: the message lines of the monitoring file,
-// without their asterisks.
-std::vector<std::string> end_messages(const std::vector<std::string>& monitor) {
-  std::vector<std::string> out;
-  for (const std::string& line : monitor) {
-    if (line.find("*****") == std::string::npos) continue;
-    std::string m = line;
-    for (char& c : m) {
-      if (c == '*') c = ' ';
-    }
-    std::istringstream words(m);
-    std::string tidy;
-    for (std::string w; words >> w;) tidy += (tidy.empty() ? "" : " ") + w;
-    out.push_back(tidy);
-  }
-  return out;
-}
-
-std::vector<double> numbers(const std::string& line) {
-  std::vector<double> out;
-  std::istringstream in(line);
-  for (std::string w; in >> w;) {
-    char* end = nullptr;
-    const double v = std::strtod(w.c_str(), &end);
-    if (end == w.c_str() || *end != '\0') return {};
-    out.push_back(v);
-  }
-  return out;
-}
-
-bool is_count(double v) { return v == static_cast<double>(static_cast<long>(v)) && v >= 0; }
-
-// One results block of the plot-data file.
-struct Results {
-  bool printed = false;             // false: the one-line block of a problem without results
-  int iunit = 1;                    // unit system of the problem
-  std::vector<double> depth;        // depth of each station (in / m)
-  std::vector<double> defl;         // deflection (in / m)
-  std::vector<double> moment;       // moment (in-lb / kN-m)
-  std::vector<double> tie_force;    // force per tie back (lb / kN)
-  std::vector<double> strut_force;  // force per strut (lb / kN)
+struct Options {
+  std::vector<std::string> inputs;  // input data files
+  std::string out;                  // output folder ("" : beside each input)
+  bool html = false;                // write the results page
+  std::string json;                 // JSON export file ("" : none)
+  std::string csv;                  // CSV export folder ("" : none)
+  int jobs = 1;                     // processes at once
+  bool batch = false;               // more than one input: each summary names its input
 };
 
-// Reads the support lines that follow a count line; returns the next line.
-size_t supports(const std::vector<std::string>& lines, size_t i, std::vector<double>& force) {
-  if (i >= lines.size()) return i;
-  const std::vector<double> count = numbers(lines[i]);
-  if (count.size() != 1 || !is_count(count[0])) return i;
-  const size_t n = static_cast<size_t>(count[0]);
-  ++i;
-  for (size_t k = 0; k < n && i < lines.size(); ++k, ++i) {
-    const std::vector<double> v = numbers(lines[i]);
-    force.push_back(v.size() >= 9 ? v[8] : 0.0);
+// Progress on standard error, only when it is a terminal.
+class Progress {
+ public:
+  Progress() : on_(isatty(STDERR_FILENO) == 1) {}
+  void show(const std::string& text) {
+    if (!on_) return;
+    std::fprintf(stderr, "\r\033[Kkorven: %s", text.c_str());
+    std::fflush(stderr);
+    shown_ = true;
   }
-  if (n > 0 && i < lines.size()) {  // the wales of these supports
-    const std::vector<double> nwale = numbers(lines[i]);
-    ++i;
-    if (nwale.size() == 1 && nwale[0] > 0) i += n;
+  void clear() {
+    if (!on_ || !shown_) return;
+    std::fprintf(stderr, "\r\033[K");
+    std::fflush(stderr);
+    shown_ = false;
   }
-  return i;
+
+ private:
+  bool on_;
+  bool shown_ = false;
+};
+
+// One input of the command line and where its files go.
+struct Job {
+  fs::path input;  // absolute path of the input data file
+  fs::path dir;    // output folder
+  RunPaths paths;  // files of the run
+};
+
+// What each stop code of the generators means, for the engineer.
+std::string stop_words(const std::string& code) {
+  if (code == "1") {
+    return "stop 1: the soil profile cannot be used (no soil layer boundary at the excavation "
+           "line, or a depth beyond the strength distribution of the p-y curves)";
+  }
+  if (code == "2") return "stop 2: the soil profile needs more than 20 sublayers";
+  if (code == "4") {
+    return "stop 4: a depth beyond a side profile or the unit-weight distribution of the p-y "
+           "curves";
+  }
+  if (code.empty()) {
+    return "stop without a code: a depth beyond the friction-angle distribution of the p-y "
+           "curves, or rock without compressive strength";
+  }
+  return "stop " + code;
 }
 
-// The results blocks of the plot-data file, in problem order: a line of
-// three counts followed by that many station lines of seven numbers.
-std::vector<Results> results_blocks(const std::vector<std::string>& lines) {
-  std::vector<Results> out;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    const std::vector<double> head = numbers(lines[i]);
-    if (head.size() != 3 || !is_count(head[0]) || !is_count(head[1]) || !is_count(head[2])) {
+// The closing message of a run in words: a stop code says which stop it was.
+std::string ending_words(int status, const std::string& message) {
+  if (status == KORVEN_STOP_CODE) return stop_words(message);
+  return message;
+}
+
+void print_summary(const RunRecord& r, const RunPaths& p) {
+  for (const ProblemSummary& s : r.problems) {
+    std::cout << "problem " << s.number << ": " << s.line << "\n";
+    if (!s.solved) continue;
+    std::cout << "  " << s.ending << "\n";
+    if (!s.results) {
+      std::cout << "  no results written for this problem\n";
       continue;
     }
-    const size_t n = static_cast<size_t>(head[1]);
-    Results r;
-    r.iunit = static_cast<int>(head[2]);
-    size_t j = i + 1;
-    for (; j < lines.size() && j <= i + n; ++j) {
-      const std::vector<double> v = numbers(lines[j]);
-      if (v.size() != 7) break;
-      r.depth.push_back(v[0]);
-      r.defl.push_back(v[1]);
-      r.moment.push_back(v[2]);
+    const bool si = s.iunit == 2;
+    const double to_depth = si ? 1.0 : 1.0 / 12.0;  // station depths are in the length unit
+    const char* depth_unit = si ? "m" : "ft";
+    char line[160];
+    std::snprintf(line, sizeof line, "  largest deflection %12.4g %-5s at %8.2f %s\n",
+                  s.deflection.value, si ? "m" : "in", s.deflection.depth * to_depth, depth_unit);
+    std::cout << line;
+    std::snprintf(line, sizeof line, "  largest moment     %12.4g %-5s at %8.2f %s\n",
+                  s.moment.value, si ? "kN-m" : "in-lb", s.moment.depth * to_depth, depth_unit);
+    std::cout << line;
+    for (const SupportSummary& k : s.supports) {
+      std::snprintf(line, sizeof line,
+                    k.strut ? "  strut %-3d    force %12.4g %s per strut\n"
+                            : "  tie back %-3d force %12.4g %s per tie back\n",
+                    k.number, k.force, si ? "kN" : "lb");
+      std::cout << line;
     }
-    if (n > 0 && r.depth.size() == n) {
-      r.printed = true;
-      j = supports(lines, j, r.tie_force);
-      j = supports(lines, j, r.strut_force);
-      i = j - 1;
-    } else if (head[0] != 0) {
-      continue;  // not a results block
-    }
-    out.push_back(r);
   }
-  return out;
+  std::cout << "run " << status_text(r.status);
+  const std::string words = ending_words(r.status, r.message);
+  if (!words.empty()) std::cout << ": " << words;
+  std::cout << "\n";
+  std::cout << "report:     " << p.report.string() << "\n"
+            << "plot data:  " << p.plot.string() << "\n"
+            << "monitoring: " << p.monitor.string() << "\n";
 }
 
-void print_results(const Results& r) {
-  if (!r.printed) {
-    std::cout << "  no results written for this problem\n";
-    return;
-  }
-  const bool si = r.iunit == 2;
-  const double to_depth = si ? 1.0 : 1.0 / 12.0;  // station depths are in the length unit
-  const char* depth_unit = si ? "m" : "ft";
-  const char* len = si ? "m" : "in";
-  const char* mom = si ? "kN-m" : "in-lb";
-  const char* force = si ? "kN" : "lb";
-  size_t jd = 0, jm = 0;
-  for (size_t j = 0; j < r.depth.size(); ++j) {
-    if (std::fabs(r.defl[j]) > std::fabs(r.defl[jd])) jd = j;
-    if (std::fabs(r.moment[j]) > std::fabs(r.moment[jm])) jm = j;
-  }
-  char line[160];
-  std::snprintf(line, sizeof line, "  largest deflection %12.4g %-5s at %8.2f %s\n", r.defl[jd],
-                len, r.depth[jd] * to_depth, depth_unit);
-  std::cout << line;
-  std::snprintf(line, sizeof line, "  largest moment     %12.4g %-5s at %8.2f %s\n", r.moment[jm],
-                mom, r.depth[jm] * to_depth, depth_unit);
-  std::cout << line;
-  for (size_t k = 0; k < r.tie_force.size(); ++k) {
-    std::snprintf(line, sizeof line, "  tie back %-3zu force %12.4g %s per tie back\n", k + 1,
-                  r.tie_force[k], force);
-    std::cout << line;
-  }
-  for (size_t k = 0; k < r.strut_force.size(); ++k) {
-    std::snprintf(line, sizeof line, "  strut %-3zu    force %12.4g %s per strut\n", k + 1,
-                  r.strut_force[k], force);
-    std::cout << line;
-  }
+std::string trim_left(std::string s) {
+  while (!s.empty() && s.front() == ' ') s.erase(s.begin());
+  return s;
 }
 
-int run(const std::string& input_arg, std::string out_dir) {
-  const std::string input = absolute(input_arg);
-  if (!exists(input) || is_dir(input)) {
-    std::cerr << "korven: cannot read the input data file " << input_arg << "\n";
-    return 1;
+// Runs one input in this process on a store of its own, as if the library
+// had just been loaded; writes its summary, record and requested files.
+// Returns true when the run completed and every file was written.
+bool run_one(const Job& job, const Options& opt, Progress& progress, const std::string& tag) {
+  if (opt.batch) std::cout << "input " << job.input.string() << "\n";
+  std::error_code ec;
+  if (!fs::is_regular_file(job.input, ec)) {
+    std::cerr << "korven: cannot read the input data file " << job.input.string() << "\n";
+    return false;
   }
-  const size_t slash = input.rfind('/');
-  const std::string folder = input.substr(0, slash + 1);
-  std::string stem = input.substr(slash + 1);
-  const size_t dot = stem.rfind('.');
-  if (dot != std::string::npos && dot > 0) stem = stem.substr(0, dot);
-  if (out_dir.empty()) {
-    out_dir = folder + stem;
-    if (out_dir == input || (exists(out_dir) && !is_dir(out_dir))) out_dir += ".out";
+  fs::create_directories(job.dir, ec);
+  if (!fs::is_directory(job.dir, ec)) {
+    std::cerr << "korven: cannot create the output folder " << job.dir.string() << "\n";
+    return false;
   }
-  out_dir = absolute(out_dir);
-  if (!make_dirs(out_dir)) {
-    std::cerr << "korven: cannot create the output folder " << out_dir << "\n";
-    return 1;
-  }
-  const std::string base = out_dir + "/" + stem;
-  const std::vector<std::string> paths = {input,         base + ".out", base + ".plt",
-                                          base + ".mon", base + ".pyc", base + ".ept"};
-  for (const std::string& p : paths) {
-    if (p.size() > kMaxPath || p.find('\n') != std::string::npos) {
-      std::cerr << "korven: path longer than " << kMaxPath << " characters or not one line: " << p
+  const RunPaths& p = job.paths;
+  for (const fs::path& f : {p.input, p.report, p.plot, p.monitor, p.pycurves, p.eptable}) {
+    const std::string s = f.string();
+    if (s.size() > kMaxPath || s.find('\n') != std::string::npos) {
+      std::cerr << "korven: path longer than " << kMaxPath << " characters or not one line: " << s
                 << "\n";
-      return 1;
+      return false;
     }
   }
   {
-    std::ofstream names(out_dir + "/NAMES.dat");
-    names << KORVEN_VERSION_TEXT << "\nkorven command line\n" << input << "\n0\n";
-    for (const std::string& p : paths) names << p << "\n";
+    std::ofstream names(job.dir / "NAMES.dat");
+    names << KORVEN_VERSION_TEXT << "\nkorven command line\n" << p.input.string() << "\n0\n";
+    for (const fs::path& f : {p.input, p.report, p.plot, p.monitor, p.pycurves, p.eptable}) {
+      names << f.string() << "\n";
+    }
     if (!names) {
-      std::cerr << "korven: cannot write " << out_dir << "/NAMES.dat\n";
-      return 1;
+      std::cerr << "korven: cannot write " << (job.dir / "NAMES.dat").string() << "\n";
+      return false;
     }
   }
-  char cwd[PATH_MAX];
-  if (getcwd(cwd, sizeof cwd) == nullptr || chdir(out_dir.c_str()) != 0) {
-    std::cerr << "korven: cannot enter the output folder " << out_dir << "\n";
-    return 1;
+
+  RunRecord record;
+  record.input = p.input.string();
+  auto store = std::make_unique<Store>();
+  store->run.observer = [&](ProblemEvent event, const Store& st) {
+    ProblemSummary s = summarize_problem(st, event);
+    if (event == ProblemEvent::Started) {
+      progress.show(tag + p.stem + ": problem " + std::to_string(s.number));
+      record.problems.push_back(std::move(s));
+    } else if (!record.problems.empty()) {
+      record.problems.back() = std::move(s);
+    }
+  };
+  const fs::path cwd = fs::current_path(ec);
+  fs::current_path(job.dir, ec);
+  if (ec) {
+    std::cerr << "korven: cannot enter the output folder " << job.dir.string() << "\n";
+    return false;
   }
-  const int32_t rc = IKORVEN(KORVEN_HANDSHAKE_FIRST, KORVEN_HANDSHAKE_SECOND);
-  if (chdir(cwd) != 0) {
-    std::cerr << "korven: cannot return to " << cwd << "\n";
-  }
+  const int32_t rc = ikorven(*store, KORVEN_HANDSHAKE_FIRST, KORVEN_HANDSHAKE_SECOND);
+  fs::current_path(cwd, ec);
+  if (ec) std::cerr << "korven: cannot return to " << cwd.string() << "\n";
   if (rc != 0) {
     std::cerr << "korven: the engine refused the handshake\n";
-    return 1;
+    return false;
   }
   char message[512];
-  const int32_t status = IKORVEN_STATUS(message, sizeof message);
-  std::string msg = message;
-  while (!msg.empty() && msg.front() == ' ') msg.erase(msg.begin());
+  record.status = ikorven_status(*store, message, sizeof message);
+  record.message = trim_left(message);
+  store.reset();
+  progress.clear();
 
-  const std::vector<std::string> problems = problem_lines(read_lines(paths[1]));
-  const std::vector<std::string> ends = end_messages(read_lines(paths[3]));
-  const std::vector<Results> blocks = results_blocks(read_lines(paths[2]));
-  for (size_t i = 0; i < problems.size(); ++i) {
-    std::cout << "problem " << (i + 1) << ": " << problems[i] << "\n";
-    if (i < ends.size()) {
-      std::cout << "  " << ends[i] << "\n";
-      if (i < blocks.size()) print_results(blocks[i]);
+  print_summary(record, p);
+  bool ok = record.status == KORVEN_COMPLETED;
+  if (!ok) {
+    const std::string words = ending_words(record.status, record.message);
+    std::cerr << "korven: " << status_text(record.status) << (words.empty() ? "" : ": ") << words
+              << "\n";
+  }
+  try {
+    write_whole(p.record(), record_json(record).dump(1) + "\n");
+    if (opt.html) {
+      write_page(p);
+      std::cout << "page:       " << p.page().string() << "\n";
+    }
+    if (!opt.csv.empty()) {
+      const PlotData data = read_plot_data(p.plot.string());
+      write_csv(fs::absolute(opt.csv), p.stem, data, &record);
+    }
+  } catch (const std::exception& e) {
+    std::cerr << "korven: " << e.what() << "\n";
+    ok = false;
+  }
+  std::cout.flush();
+  return ok;
+}
+
+// Runs the jobs in up to n child processes at once; each child's standard
+// output is kept in a file of its own and printed in input order.
+std::vector<bool> run_parallel(const std::vector<Job>& jobs, const Options& opt, int n,
+                               Progress& progress) {
+  std::vector<bool> ok(jobs.size(), false);
+  std::vector<int> out(jobs.size(), -1);
+  std::map<pid_t, size_t> running;
+  size_t next = 0, printed = 0, done = 0;
+  auto flush_ready = [&](const std::vector<bool>& finished) {
+    while (printed < jobs.size() && finished[printed]) {
+      progress.clear();
+      lseek(out[printed], 0, SEEK_SET);
+      char buf[4096];
+      ssize_t k;
+      while ((k = read(out[printed], buf, sizeof buf)) > 0) std::cout.write(buf, k);
+      close(out[printed]);
+      ++printed;
+    }
+    std::cout.flush();
+  };
+  std::vector<bool> finished(jobs.size(), false);
+  while (done < jobs.size()) {
+    while (next < jobs.size() && static_cast<int>(running.size()) < n) {
+      char name[] = "/tmp/korven-job-XXXXXX";
+      out[next] = mkstemp(name);
+      if (out[next] >= 0) unlink(name);
+      std::cout.flush();
+      std::fflush(nullptr);
+      const pid_t pid = out[next] >= 0 ? fork() : -1;
+      if (pid == 0) {
+        dup2(out[next], STDOUT_FILENO);
+        Progress quiet;  // the parent shows the progress of the batch
+        const bool good = run_one(jobs[next], opt, quiet, "");
+        std::cout.flush();
+        std::fflush(nullptr);
+        _exit(good ? 0 : 1);
+      }
+      if (pid < 0) {
+        std::cerr << "korven: cannot start a process for " << jobs[next].input.string() << "\n";
+        finished[next] = true;
+        ++done;
+      } else {
+        running[pid] = next;
+      }
+      ++next;
+    }
+    if (running.empty()) continue;
+    int status = 0;
+    const pid_t pid = wait(&status);
+    if (pid < 0) break;
+    const auto it = running.find(pid);
+    if (it == running.end()) continue;
+    ok[it->second] = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    finished[it->second] = true;
+    running.erase(it);
+    ++done;
+    progress.show(std::to_string(done) + " of " + std::to_string(jobs.size()) + " inputs done");
+    flush_ready(finished);
+  }
+  flush_ready(finished);
+  progress.clear();
+  return ok;
+}
+
+int run_command(Options opt) {
+  opt.batch = opt.inputs.size() > 1;
+  std::vector<Job> jobs;
+  std::map<std::string, std::string> folders;  // output folder -> input, to catch clashes
+  for (const std::string& in : opt.inputs) {
+    Job job;
+    job.input = fs::absolute(in).lexically_normal();
+    const std::string stem =
+        job.input.stem().empty() ? job.input.filename().string() : job.input.stem().string();
+    if (!opt.out.empty()) {
+      job.dir = fs::absolute(opt.out).lexically_normal();
+      if (opt.inputs.size() > 1) job.dir /= stem;
+    } else {
+      job.dir = job.input.parent_path() / stem;
+      std::error_code ec;
+      if (job.dir == job.input || (fs::exists(job.dir, ec) && !fs::is_directory(job.dir, ec))) {
+        job.dir += ".out";
+      }
+    }
+    if (!folders.emplace(job.dir.string(), in).second) {
+      std::cerr << "korven: inputs " << folders[job.dir.string()] << " and " << in
+                << " would write into the same folder " << job.dir.string() << "\n";
+      return 2;
+    }
+    job.paths = run_paths(job.input, job.dir);
+    jobs.push_back(std::move(job));
+  }
+
+  Progress progress;
+  std::vector<bool> ok;
+  if (opt.jobs > 1 && jobs.size() > 1) {
+    ok = run_parallel(jobs, opt, opt.jobs, progress);
+  } else {
+    for (size_t i = 0; i < jobs.size(); ++i) {
+      const std::string tag =
+          jobs.size() > 1 ? "[" + std::to_string(i + 1) + "/" + std::to_string(jobs.size()) + "] "
+                          : "";
+      ok.push_back(run_one(jobs[i], opt, progress, tag));
     }
   }
-  const char* how = "completed";
-  switch (status) {
-    case KORVEN_ERROR_STOP:
-      how = "ended on an error stop";
-      break;
-    case KORVEN_STOP_CODE:
-      // The code alone says little to a user: say what made the soil data unusable.
-      how = msg == "1"   ? "ended on stop code 1: the soil layers do not reach a depth the "
-                           "analysis needs"
-            : msg == "2" ? "ended on stop code 2: the soil makes more than 20 sublayers"
-            : msg == "4" ? "ended on stop code 4: a depth lies below a side's soil profile"
-                         : "ended on a stop: the soil data cannot be used";
-      msg.clear();
-      break;
-    case KORVEN_NOT_HELD:
-      how = "ended without a solution";
-      break;
-    case KORVEN_INPUT_ERROR:
-      how = "ended on unreadable input";
-      break;
-    default:
-      break;
+
+  bool all = true;
+  for (bool b : ok) all = all && b;
+  if (!opt.json.empty()) {
+    nlohmann::json runs = nlohmann::json::array();
+    try {
+      for (const Job& job : jobs) {
+        std::error_code ec;
+        if (!fs::exists(job.paths.record(), ec)) continue;
+        std::ifstream rin(job.paths.record());
+        const RunRecord record = record_from_json(nlohmann::json::parse(rin));
+        nlohmann::json doc = export_json(read_plot_data(job.paths.plot.string()), &record);
+        runs.push_back(std::move(doc));
+      }
+      write_whole(fs::absolute(opt.json), nlohmann::json{{"runs", runs}}.dump(1) + "\n");
+    } catch (const std::exception& e) {
+      std::cerr << "korven: cannot write " << opt.json << ": " << e.what() << "\n";
+      all = false;
+    }
   }
-  std::cout << "run " << how;
-  if (!msg.empty()) std::cout << ": " << msg;
-  std::cout << "\n";
-  std::cout << "report:     " << paths[1] << "\n"
-            << "plot data:  " << paths[2] << "\n"
-            << "monitoring: " << paths[3] << "\n";
-  if (status != KORVEN_COMPLETED) {
-    std::cerr << "korven: " << how << (msg.empty() ? "" : ": ") << msg << "\n";
+  if (jobs.size() > 1) {
+    size_t good = 0;
+    for (bool b : ok) good += b ? 1 : 0;
+    std::cout << good << " of " << jobs.size() << " inputs completed\n";
+  }
+  return all ? 0 : 1;
+}
+
+int report_command(const std::string& dir) {
+  try {
+    const RunPaths p = read_run_paths(fs::absolute(dir));
+    write_page(p);
+    std::cout << "page:       " << p.page().string() << "\n";
+    return 0;
+  } catch (const std::exception& e) {
+    std::cerr << "korven: " << e.what() << "\n";
     return 1;
   }
-  return 0;
 }
 
 }  // namespace
+}  // namespace korven::cli
 
 int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
-  if (args.empty()) return usage_error("no command given");
-  if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
-    std::cout << kUsage;
-    return 0;
+  using namespace korven::cli;
+  CLI::App app{kDescription, "korven"};
+  app.set_version_flag("--version", std::string("korven ") + KORVEN_VERSION_TEXT);
+  app.require_subcommand(1);
+  Options opt;
+  CLI::App* run = app.add_subcommand("run", "analyse input data files");
+  run->add_option("INPUT", opt.inputs, "input data files")->required();
+  run->add_option("--out", opt.out, "output folder");
+  run->add_flag("--html", opt.html, "write the results page beside the report");
+  run->add_option("--json", opt.json, "write the results of every problem to this JSON file");
+  run->add_option("--csv", opt.csv, "write one CSV file per table and problem into this folder");
+  run->add_option("--jobs", opt.jobs, "inputs to run at once, each in a process of its own")
+      ->check(CLI::Range(1, 1024));
+  std::string rundir;
+  CLI::App* report = app.add_subcommand("report", "write the results page of a run already made");
+  report->add_option("RUNDIR", rundir, "output folder of the run")->required();
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::CallForVersion& e) {
+    return app.exit(e);
+  } catch (const CLI::ParseError& e) {
+    std::cerr << "korven: " << e.what() << "\nRun 'korven --help' for the usage.\n";
+    return 2;
   }
-  if (args[0] == "--version") {
-    std::cout << "korven " << KORVEN_VERSION_TEXT << "\n";
-    return 0;
-  }
-  if (args[0] != "run") return usage_error("unknown command '" + args[0] + "'");
-  std::string input, out;
-  for (size_t i = 1; i < args.size(); ++i) {
-    if (args[i] == "--out") {
-      if (i + 1 >= args.size()) return usage_error("--out needs a folder");
-      out = args[++i];
-    } else if (args[i] == "--help") {
-      std::cout << kUsage;
-      return 0;
-    } else if (input.empty() && (args[i].empty() || args[i][0] != '-')) {
-      input = args[i];
-    } else {
-      return usage_error("unexpected argument '" + args[i] + "'");
-    }
-  }
-  if (input.empty()) return usage_error("run needs an input data file");
-  return run(input, out);
+  if (run->parsed()) return run_command(opt);
+  return report_command(rundir);
 }

@@ -57,6 +57,7 @@ bool run_problem(Store& store) {
   run.KCONT = 0;
   read_title_control(store);
   write_header(store);
+  if (run.observer) run.observer(ProblemEvent::Started, store);
   store.control.labels = unit_labels(store.control.IUNIT);
   write_control_echo_and_wall(store);
   read_specdef_wallsec(store);
@@ -66,6 +67,7 @@ bool run_problem(Store& store) {
   read_earth_pressure(store);
   build_py_curves(store);
   solve_wall(store);
+  if (run.observer) run.observer(ProblemEvent::Solved, store);
   read_continue(store);
   const int nstage = store.control.NSTAGE;
   if (run.KCONT == nstage || run.KCONT == 0) return false;

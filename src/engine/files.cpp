@@ -5,7 +5,12 @@ namespace korven {
 bool OutFile::open(const std::string& path) {
   close();
   f_ = std::fopen(path.c_str(), "w");
-  return f_ != nullptr;
+  if (f_ == nullptr) return false;
+  // Reports run to hundreds of kilobytes: a larger buffer writes them in
+  // fewer, larger pieces.
+  if (!buffer_) buffer_.reset(new char[kBufferSize]);
+  std::setvbuf(f_, buffer_.get(), _IOFBF, kBufferSize);
+  return true;
 }
 
 void OutFile::close() {
@@ -18,6 +23,24 @@ void OutFile::close() {
 
 void OutFile::put(std::string_view text) {
   if (f_ != nullptr) std::fwrite(text.data(), 1, text.size(), f_);
+}
+
+void OutFile::print(std::string_view layout, std::initializer_list<Value> values) {
+  text_.clear();
+  format_to(text_, layout, values);
+  put(text_);
+}
+
+void OutFile::print(std::string_view layout, const std::vector<Value>& values) {
+  text_.clear();
+  format_to(text_, layout, values);
+  put(text_);
+}
+
+void OutFile::print_free(std::initializer_list<Value> values) {
+  text_.clear();
+  free_line_to(text_, values);
+  put(text_);
 }
 
 void OutFile::write_blanks(int n) {

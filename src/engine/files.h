@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,14 +27,10 @@ class OutFile {
   // Writes text as it stands (lines end in '\n'). Nothing when not open.
   void put(std::string_view text);
   // Writes values through a layout (see format()).
-  void print(std::string_view layout, std::initializer_list<Value> values = {}) {
-    put(format(layout, values));
-  }
-  void print(std::string_view layout, const std::vector<Value>& values) {
-    put(format(layout, values));
-  }
+  void print(std::string_view layout, std::initializer_list<Value> values = {});
+  void print(std::string_view layout, const std::vector<Value>& values);
   // Writes one free-format line.
-  void print_free(std::initializer_list<Value> values) { put(free_line(values)); }
+  void print_free(std::initializer_list<Value> values);
 
   // Field writers: append to the open line; end_line() closes it with one blank.
   void write_blanks(int n);
@@ -43,8 +40,11 @@ class OutFile {
   void end_line();
 
  private:
+  static constexpr size_t kBufferSize = 1 << 16;  // bytes buffered before a write
   std::FILE* f_ = nullptr;
-  std::string line_;  // the open line of the field writers
+  std::unique_ptr<char[]> buffer_;  // the file's buffer, kept from one open to the next
+  std::string line_;                // the open line of the field writers
+  std::string text_;                // the lines of one print, kept so that its room is reused
 };
 
 }  // namespace korven

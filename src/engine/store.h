@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/files.h"
+#include "engine/summary.h"
 #include "input/control_tables.h"
 #include "input/freeformat.h"
 #include "input/row_tables.h"
@@ -41,6 +42,8 @@ struct RunState {
 
   std::vector<std::vector<double>>
       work;  // the 20 working arrays of the earth-pressure step, per problem
+
+  ProblemObserver observer;  // told as each problem starts and is solved; empty for the C entry
 
   int status = 0;              // KORVEN_* code of the last run
   std::string status_message;  // closing message of the last run

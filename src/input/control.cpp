@@ -46,6 +46,14 @@ void write_control_echo_and_wall(Store& store) {
     input_error("record CONTROL: IUNIT must be 1 (English) or 2 (SI), not " +
                 std::to_string(c.IUNIT));
   }
+  // The soil springs of KEP 4 reach the solver only through the generator's
+  // p-y curve file; any other p-y option would read them from the input.
+  if (c.KEP == 4 && c.KPYGEN != 2) {
+    input_error(
+        "record CONTROL: earth pressure based on soil movement (KEP = 4) needs generated p-y "
+        "curves (KPYGEN = 2), not KPYGEN = " +
+        std::to_string(c.KPYGEN));
+  }
 
   report.print("/,/,6X,A", {std::string(50, '*')});
   report.print("A", {"      *        PROGRAM CONTROL PARAMETERS              *"});

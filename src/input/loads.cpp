@@ -67,13 +67,20 @@ void echo_row(OutFile& f, int krow, long long prev_contd, int ifrom, int ito,
   f.print(c == 2 ? kRowFrom : (c == 3 || c == 4) ? kRowTo : kRowBoth, vals);
 }
 
-// Depths of the uppermost and lowest support for the apparent-pressure
-// diagrams: the first row and the last row of a sequence, when single-station.
-void note_support_depth(Store& store, int from, int to, bool first, bool last) {
-  if (from != to) return;
-  const double d = from * store.control.DX;
-  if (first) store.rows.DSUP1 = d;
-  if (last) store.rows.DSUPN = d;
+// Support geometry of the apparent-pressure diagrams: the number of tie-back
+// and strut levels and the depths of the uppermost and the lowest of them
+// (station depths, STA*h). Restraint and load rows are not supports of the
+// excavation and take no part.
+void note_support_geometry(Store& store) {
+  RowTables& rows = store.rows;
+  rows.NSUPROW = rows.NSUP;
+  rows.DSUP1 = 0.0;
+  rows.DSUPN = 0.0;
+  for (int k = 0; k < rows.NSUP; ++k) {
+    const double d = rows.sup[k].STA * store.control.DX;
+    if (k == 0 || d < rows.DSUP1) rows.DSUP1 = d;
+    if (k == 0 || d > rows.DSUPN) rows.DSUPN = d;
+  }
 }
 
 void write_stiffness_header(Store& store) {
@@ -136,7 +143,6 @@ void load_rows(Store& store) {
     rows.MVAL[k] = r.TLOAD != 0.0 ? r.TLOAD / (2.0 * c.DX) : 0.0;
     echo_row(store.run.report, r.KROW, prev_contd, r.IFROM, r.ITO,
              {ei_at(store, r.IFROM), r.QLOAD, 0.0, r.TLOAD, 0.0, r.PLOAD});
-    note_support_depth(store, r.IFROM, r.ITO, k == 0, k == rows.NROW - 1);
     dist.add(store, TableRow{r.IFROM,
                              r.ITO,
                              r.KROW == 2 ? 1 : 0,
@@ -223,7 +229,6 @@ void support_rows(Store& store) {
   }
   rows.NREST = std::max(nrest, 0);
   rows.NSUP = ntie + nstrut;
-  rows.NSUPROW = rows.NREST + rows.NSUP;
   rows.NHINGE = 0;
   Distributor dist;
   long long prev_contd = 0;
@@ -232,7 +237,6 @@ void support_rows(Store& store) {
     in.read("RESTRAINT", {r.IFROM, r.ITO, r.KROW, r.SREST, r.RREST});
     echo_row(f, r.KROW, prev_contd, r.IFROM, r.ITO,
              {ei_at(store, r.IFROM), 0.0, r.SREST, 0.0, r.RREST, 0.0});
-    note_support_depth(store, r.IFROM, r.ITO, k == 0, k == rows.NREST - 1);
     dist.add(store, TableRow{r.IFROM,
                              r.ITO,
                              r.KROW == 2 ? 1 : 0,
@@ -247,7 +251,6 @@ void support_rows(Store& store) {
     read_support(store, k, tie, rec);
     const Support& s = rows.sup[k];
     f.print(kRowBoth, {s.STA, s.STA, 0, ei_at(store, s.STA), s.QSUP, s.SSUP, 0.0, 0.0, 0.0});
-    note_support_depth(store, s.STA, s.STA, rows.NREST + k == 0, k == rows.NSUP - 1);
     // A support acts at its own station: it never closes a restraint range left open.
     dist.reset();
     dist.add(store, TableRow{s.STA, s.STA, 0, {0.0, s.QSUP, s.SSUP, 0.0, 0.0, 0.0}, rec});
@@ -275,13 +278,11 @@ void read_loads_and_supports(Store& store) {
   if (c.NWSEC <= 0) {
     input_error("no wall sections (NWSEC = 0): the wall has no flexural rigidity");
   }
-  // Support depths of an earlier problem must not reach this one.
-  store.rows.DSUP1 = 0.0;
-  store.rows.DSUPN = 0.0;
   write_stiffness_header(store);
   ei_rows(store);
   load_rows(store);
   support_rows(store);
+  note_support_geometry(store);
   if (c.NTIE > 0) write_support_block(store, true);
   if (c.NSTRUT > 0) write_support_block(store, false);
   if (c.NWALE > 0) read_wales(store);

@@ -87,10 +87,11 @@ struct RowTables {
   int NHINGE = 0;                             // number of hinge stations
   std::array<int, kMaxSupports> HINGE_STA{};  // hinge stations
 
-  // Support geometry for the apparent-pressure diagrams.
-  int NSUPROW = 0;     // support rows: NREST + NTIE + NSTRUT
-  double DSUP1 = 0.0;  // depth of the uppermost support, FROM*h (in / m)
-  double DSUPN = 0.0;  // depth of the lowest support, FROM*h (in / m)
+  // Support geometry for the apparent-pressure diagrams, set for every
+  // problem from its tie backs and struts.
+  int NSUPROW = 0;     // support levels ns: NTIE + NSTRUT
+  double DSUP1 = 0.0;  // depth of the uppermost tie back or strut, STA*h; 0 without one (in / m)
+  double DSUPN = 0.0;  // depth of the lowest tie back or strut, STA*h; 0 without one (in / m)
 };
 
 }  // namespace korven

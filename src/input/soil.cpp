@@ -4,18 +4,15 @@
 #include <cmath>
 #include <string>
 
+#include "engine/constants.h"
 #include "engine/run_end.h"
 #include "engine/store.h"
+#include "pressure/pressure.h"
 #include "pycurves/pycurves.h"
 #include "solver/stations.h"
 
 namespace korven {
 namespace {
-
-// Single-precision constants of the soil records, as doubles.
-constexpr double kGamWaterSi = 9.8100004196167;         // kN/m3
-constexpr double kGamWaterEn = 0.035999998450279236;    // lb/in3
-constexpr double kMetresPerFoot = 0.30479999631643295;  // m
 
 std::string layer_name(int i) { return "soil layer " + std::to_string(i + 1) + " (LAYER)"; }
 
@@ -60,7 +57,7 @@ void read_soil_records(Store& store) {
 
   in.read("SOILWALL", {s.HF, s.WA, s.WP, s.ZWB, s.ZWE, s.FMOD, s.KWATER, s.BETA, s.BETAE});
   s.WCUR = s.WA;
-  s.FTCONV = si ? kMetresPerFoot : 12.0;
+  s.FTCONV = one_foot(c.IUNIT);
   in.read("SURCHARGE", {s.QUNI, s.XSUR, s.PSUR, s.QLSUR, s.QSSUR, s.BSUR});
 
   int nsur = 0;
@@ -106,7 +103,7 @@ void read_soil_records(Store& store) {
       if (s.LTOP[i] < c.HWALL) s.KCLAYW = 1;
     }
   }
-  s.GAMW = si ? kGamWaterSi : kGamWaterEn;
+  s.GAMW = gam_water(c.IUNIT);
   build_side_profiles(store);
 }
 
@@ -146,10 +143,12 @@ void write_specified_plot(Store& store) {
   const SoilTables& soil = store.soil;
   const double h = store.control.DX;
   OutFile& plot = store.run.plot;
+  const bool sur = soil.NSUR > 0 && !store.run.work.empty();
   plot.print_free({soil.NEP, 1});
   for (int k = 0; k < soil.NEP; ++k) {
     const double p = soil.EPLOAD[k] / h;
-    plot.print("10(2X,E12.5)", {soil.ZEP[k], p, p, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0});
+    const double pqs = sur ? store.run.work[kPQS][static_cast<size_t>(k)] : 0.0;
+    plot.print("10(2X,E12.5)", {soil.ZEP[k], p, p, 0.0, 0.0, 0.0, pqs, 0.0, 0.0});
   }
 }
 
@@ -198,15 +197,8 @@ void read_earth_pressure(Store& store) {
   // not read the soil records.
   if (c.KEP >= 2 || c.KPYGEN == 2) {
     read_soil_records(store);
-    if (c.KEP == 1 && store.soil.NSUR > 0) {
-      input_error(
-          "listed surcharge loads (SURLOAD) on a specified earth-pressure diagram (KEP = 1) are "
-          "not available in this version yet");
-    }
-  }
-  if (c.KEP >= 2) {
-    input_error("generated earth pressure (KEP = " + std::to_string(c.KEP) +
-                ") is not available in this version yet");
+  } else if (c.KEP == 1) {
+    store.soil.NSUR = 0;
   }
   // The width adjustment scales EI by WA after every solve: without a wall
   // width from the soil records the wall would lose all its rigidity.
@@ -216,8 +208,13 @@ void read_earth_pressure(Store& store) {
         "problem and the earlier ones do not give");
   }
   if (c.KEP == 1) {
+    if (store.soil.NSUR > 0) load_specified_surcharges(store);
     write_specified_plot(store);
     load_specified_points(store);
+  }
+  if (c.KEP >= 2) {
+    EPRESS(store);
+    load_generated_pressure(store);
   }
   check_beyond_end(store);
 }

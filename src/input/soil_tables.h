@@ -4,6 +4,8 @@
 
 #include <array>
 
+#include "engine/growing_table.h"
+
 namespace korven {
 
 inline constexpr int kMaxEpPoints = 2000;  // EPPOINT records of a specified diagram
@@ -95,9 +97,9 @@ struct SoilTables {
 
   // Specified active earth pressure (KEP = 1)
   int NEP = 0;                                // number of EPPOINT records
-  std::array<double, kMaxEpPoints> ZEP{};     // depth of the point below the top (in / m)
-  std::array<double, kMaxEpPoints> PEP{};     // pressure times wall width, as given (lb/in / kN/m)
-  std::array<double, kMaxEpPoints> EPLOAD{};  // load per station: PEP*h (lb / kN)
+  GrowingTable<double, kMaxEpPoints> ZEP;     // depth of the point below the top (in / m)
+  GrowingTable<double, kMaxEpPoints> PEP;     // pressure times wall width, as given (lb/in / kN/m)
+  GrowingTable<double, kMaxEpPoints> EPLOAD;  // load per station: PEP*h (lb / kN)
 
   // p-y modification factors for generated curves
   int KPYMF = 0;                              // 1: built-in close-spacing factor with the rows

@@ -19,6 +19,11 @@ double SURPRS(Store& store, double d);
 // the soil springs above ZWIDTH).
 void load_generated_pressure(Store& store);
 
+// KEP = 1 with listed surcharges: adds the surcharge pressure at each
+// specified point, times the current wall width, to the point's load per
+// station (EPLOAD); the share per length is kept in the PQS working column.
+void load_specified_surcharges(Store& store);
+
 // Apparent-pressure diagram of KEP 3, 5 and 6: rewrites the rows 2..JX of
 // the depth-step table held by BULK, before BULK writes them.
 void APPARENT(Store& store);

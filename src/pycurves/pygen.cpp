@@ -13,8 +13,8 @@ namespace korven {
 namespace {
 
 constexpr double kEndOffsetSi = 0.010000000149011612;  // m
-constexpr double kEndOffsetEn = 0.10000000149011612;   // in
-constexpr double kTruncTol = 9.99999993922529E-9;
+constexpr double kEndOffsetEn = double(0.1f);          // in
+constexpr double kTruncTol = double(1e-08f);
 
 // Soil type the criteria use: codes outside 2..7 are soft clay.
 int criterion_type(int ltype) { return ltype >= 2 && ltype <= 7 ? ltype : 1; }
@@ -35,25 +35,6 @@ const char* type_text(int ltype) {
       return "THE LAYER IS WEAK ROCK";
     default:
       return "THE SOIL IS A SOFT CLAY";
-  }
-}
-
-const char* criterion_name(int type) {
-  switch (type) {
-    case 2:
-      return "stiff clay with free water";
-    case 3:
-      return "stiff clay without free water";
-    case 4:
-      return "sand";
-    case 5:
-      return "silt";
-    case 6:
-      return "rock";
-    case 7:
-      return "weak rock";
-    default:
-      return "soft clay";
   }
 }
 
@@ -131,8 +112,7 @@ void write_pymod_block(Store& store) {
 
 // Each p-y layer in order, top to bottom: the equivalent depth of a layer
 // uses the resistance of the layers above it.
-// The criterion routine of each soil type used by the criteria (index 1..7);
-// null where the criterion is not built yet.
+// The criterion routine of each soil type (index 1..7).
 using Criterion = void (*)(Store&, PyLayers&, OutFile&, int, int, int);
 const Criterion kCriteria[8] = {
     nullptr,  // unused: codes outside 2..7 are soft clay
@@ -263,15 +243,6 @@ void PYGEN(Store& store) {
   }
   if (s.KCYC == 0 && s.NCYC < 1.0e-6) s.NCYC = 100.0;
   PyLayers L = PYLAYERS(store);
-  for (int n = 0; n < L.NPYL; ++n) {
-    const int type = criterion_type(L.LTPY[n]);
-    if (kCriteria[type] == nullptr) {
-      input_error("p-y layer " + std::to_string(n + 1) + " (soil layer " +
-                  std::to_string(L.LSOIL[n] + 1) + ", LTYPE " + std::to_string(L.LTPY[n]) +
-                  "): the " + criterion_name(type) +
-                  " criterion is not available in this version yet");
-    }
-  }
   OutFile file;
   if (!file.open(store.run.py_path)) {
     input_error("cannot create the p-y curve file '" + store.run.py_path + "'");

@@ -6,6 +6,7 @@
 #include <array>
 #include <string>
 
+#include "engine/constants.h"
 #include "engine/files.h"
 #include "input/soil_tables.h"
 
@@ -51,10 +52,6 @@ struct PyLayers {
   std::array<double, kMaxPyLayers> ZEQ{};    // equivalent depth of the layer (in / m)
 };
 
-// Constants of the generator (single-precision values as doubles).
-inline constexpr double kPiSingle = 3.1415998935699463;
-inline double gam_water(int iunit) { return iunit == 1 ? 0.035999998450279236 : 9.8100004196167; }
-
 // Cuts the soil below the excavation line into p-y layers with their curve
 // depths and distributions (PHI in radians).
 PyLayers PYLAYERS(Store& store);
@@ -90,8 +87,6 @@ double GAMBAK(Store& store, double x);
 double GAMEXC(Store& store, double x);
 double SIGEXC(Store& store, double x);
 double SIGBAK(Store& store, double x);
-// Mean of the weight distribution from its top down to x.
-double GAMDIS(const PyLayers& L, double x);
 
 // p- and y-multipliers at depth X below the top of the wall.
 double PFACT(const Store& store, double X);

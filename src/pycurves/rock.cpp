@@ -13,12 +13,12 @@
 namespace korven {
 namespace {
 
-constexpr double kRockY1 = 0.00039999998989515007;  // y1 / b
-constexpr double kAtLayerTop = 9.999999747378752E-6;
-constexpr double kBelowTop = 9.99999993922529E-9;
-constexpr double kRqdScale = 0.006666666828095913;  // 1/150
-constexpr double kDepthGain = 1.399999976158142;
-constexpr double kDeepFactor = 5.199999809265137;
+constexpr double kRockY1 = double(0.0004f);  // y1 / b
+constexpr double kAtLayerTop = double(1e-05f);
+constexpr double kBelowTop = double(1e-08f);
+constexpr double kRqdScale = double(0.006666667f);  // 1/150
+constexpr double kDepthGain = double(1.4f);
+constexpr double kDeepFactor = double(5.2f);
 constexpr double kFourThirds = 1.3333333333333333;
 
 // Fractions of yrm at the 17 weak rock points, as single-precision constants.

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/constants.h"
 #include "engine/run_end.h"
 #include "engine/store.h"
 #include "pycurves/pygen_work.h"
@@ -13,14 +14,11 @@
 namespace korven {
 namespace {
 
-constexpr double kDegree = 57.295799255371094;
-constexpr double kK0 = 0.4000000059604645;
-constexpr double kContinuous = 1.100000023841858;  // RWAP below this: continuous wall
-constexpr double kFootSi = 0.30479999631643295;
-constexpr double kTinyKpy = 9.9999998245167E-15;
-constexpr double kLastPoint = 1.2000000476837158;
-constexpr double kDeepA = 0.8799999952316284;
-constexpr double kEnToSi = 271.4471435546875;  // lb/in3 to kN/m3
+constexpr double kK0 = double(0.4f);
+constexpr double kTinyKpy = double(1e-14f);
+constexpr double kLastPoint = double(1.2f);
+constexpr double kDeepA = double(0.88f);
+constexpr double kEnToSi = double(271.44714f);  // lb/in3 to kN/m3
 
 // Factor tables at x/b' = 0, 0.5, 1, 1.5, 2, 2.5, 3, 4, 5, 6.
 constexpr int kTablePoints = 10;
@@ -82,7 +80,7 @@ void write_block(Store& store, bool exc, double x, const SandSide& r, double phi
 
 double sand_table_width(const Store& store) {
   if (!continuous_wall(store)) return store.soil.WP;
-  return store.control.IUNIT == 1 ? 12.0 : kFootSi;
+  return one_foot(store.control.IUNIT);
 }
 
 SandAngles sand_angles(double phi, double pi) {
@@ -156,19 +154,19 @@ SandFactors sand_factors(int kcyc, double r) {
 double sand_kpy(int iunit, double phi, double gam, double k) {
   if (!(k < kTinyKpy) || (iunit != 1 && iunit != 2)) return k;
   const double d = phi * 180.0 / kPiSingle;
-  const bool submerged = iunit == 1 ? gam <= 0.04500000178813934 : gam <= 12.225000381469727;
+  const bool submerged = iunit == 1 ? gam <= double(0.045f) : gam <= double(12.225f);
   if (d > 45.0) {
-    if (iunit == 2) return submerged ? 62097.7578125 : 107143.7109375;
-    return submerged ? 228.76556396484375 : 394.7129821777344;
+    if (iunit == 2) return submerged ? double(62097.758f) : double(107143.71f);
+    return submerged ? double(228.76556f) : double(394.71298f);
   }
   double kd = 0.0;
-  if (d < 27.64229965209961) {
-    kd = (submerged ? 10.20672607421875 : 10.206787109375) * d / 27.64229965209961;
+  if (d < double(27.6423f)) {
+    kd = (submerged ? double(10.206726f) : double(10.206787f)) * d / double(27.6423f);
   } else if (submerged) {
-    kd = ((0.016599999740719795 * d - 1.5526200532913208) * d + 58.42955017089844) * d -
-         769.1835327148438;
+    kd =
+        ((double(0.0166f) * d - double(1.55262f)) * d + double(58.42955f)) * d - double(769.18353f);
   } else {
-    kd = (0.41679999232292175 * d - 8.125399589538574) * d - 83.66400146484375;
+    kd = (double(0.4168f) * d - double(8.1254f)) * d - double(83.664f);
   }
   return iunit == 2 ? kd * kEnToSi : kd;
 }

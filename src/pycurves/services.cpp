@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/constants.h"
 #include "engine/run_end.h"
 #include "engine/store.h"
 #include "pycurves/pycurves.h"
@@ -256,40 +257,12 @@ double SIGBAK(Store& store, double x) {
   return s.QUNI + backfill(store, x).S;
 }
 
-double GAMDIS(const PyLayers& L, double x) {
-  const int n = L.NWD;
-  if (n < 2 || x < L.ZT[0]) return 0.0;
-  const double z0 = L.ZT[0];
-  if (x - z0 < 9.999999974752427E-7) {
-    for (int k = 0; k < n; ++k) {
-      if (L.WDG[k] > 0.0) return L.WDG[k];
-    }
-    return L.WDG[n - 1];
-  }
-  if (x > L.WDZ[n - 1]) stop_code("4");
-  double sum = 0.0;
-  for (int k = 1; k < n; ++k) {
-    const double za = L.WDZ[k - 1], zb = L.WDZ[k];
-    if (x >= zb) {
-      sum += 0.5 * (L.WDG[k - 1] + L.WDG[k]) * (zb - za);
-      if (x == zb) break;
-      continue;
-    }
-    if (zb - za >= 1.0e-6 && x > za) {
-      const double gx = L.WDG[k - 1] + (L.WDG[k] - L.WDG[k - 1]) * (x - za) / (zb - za);
-      sum += 0.5 * (L.WDG[k - 1] + gx) * (x - za);
-    }
-    break;
-  }
-  return sum / (x - z0);
-}
-
 double PFACT(const Store& store, double X) {
   const SoilTables& s = store.soil;
   const double r = s.WP > 0.0 ? s.WA / s.WP : 0.0;
   double fs = 1.0;
-  if (r >= 1.100000023841858 && r < 3.75 && X >= s.HF) {
-    fs = 0.6399999856948853 * std::pow(r, 0.3400000035762787);
+  if (r >= kContinuous && r < 3.75 && X >= s.HF) {
+    fs = double(0.64f) * std::pow(r, double(0.34f));
   }
   if (store.control.NPYMF <= 0) return fs;
   const double f = s.KPYMF == 1 ? fs : 1.0;

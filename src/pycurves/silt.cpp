@@ -7,6 +7,7 @@
 #include <limits>
 #include <string>
 
+#include "engine/constants.h"
 #include "engine/run_end.h"
 #include "engine/store.h"
 #include "pycurves/pygen_work.h"
@@ -14,14 +15,10 @@
 namespace korven {
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-constexpr double kDegree = 57.295799255371094;
-constexpr double kContinuous = 1.100000023841858;        // RWAP below this: continuous wall
-constexpr double kWallFriction = 0.17453332245349884;    // 10 degrees
+constexpr double kWallFriction = double(0.17453332f);    // 10 degrees
 constexpr double kCosWallFriction = 0.9848076840296858;  // its cosine
-constexpr double kDeepA = 0.8799999952316284;
-constexpr double kFactor[4] = {1.0499999523162842, 1.100000023841858, 1.149999976158142,
-                               1.2000000476837158};
+constexpr double kDeepA = double(0.88f);
+constexpr double kFactor[4] = {double(1.05f), double(1.1f), double(1.15f), double(1.2f)};
 
 bool continuous_wall(const Store& store) { return store.soil.RWAP < kContinuous; }
 
@@ -48,8 +45,8 @@ void write_block(Store& store, bool exc, double x, const SiltSide& r, double phi
           {u.UDEPL, u.ULEN2, u.UFOR3, u.USLASH, u.ULEN2, u.UPOW, u.UTHREE, u.UFOR3, u.USLASH,
            u.ULEN2, u.UPOW, u.UTHREE, u.UFOR3, u.USLASH, u.ULEN2, u.UFOR3, u.USLASH, u.ULEN2});
   f.print("2F10.2,F10.1,1P,E10.3,1X,1P,E10.3,0P,2F10.2,1P,2E10.3",
-          {store.control.IUNIT == 1 ? x / 12.0 : x, store.soil.WP, phi * 180.0 / kPi, gam, k, r.A,
-           r.B, r.pc, r.ps});
+          {store.control.IUNIT == 1 ? x / 12.0 : x, store.soil.WP, phi * 180.0 / kPiDouble, gam, k,
+           r.A, r.B, r.pc, r.ps});
   f.print("/,/,37X,'Y',19X,'P'");
   f.print("37X,A2,16X,A3,A1,A2", {u.ULEN2, u.UFOR3, u.USLASH, u.ULEN2});
 }
@@ -96,11 +93,11 @@ double silt_default_kpy(int iunit, double c, double phi, double gam) {
   // Degrees with the pi the angle was read with: 30 given stays 30.
   const double d = phi * 180.0 / kPiSingle;
   const int cls = d <= 30.0 ? 0 : d <= 36.0 ? 1 : 2;
-  const bool dry = iunit == 1 ? gam > 0.04507112130522728 : gam > 12.225000381469727;
+  const bool dry = iunit == 1 ? gam > double(0.04507112f) : gam > double(12.225f);
   static constexpr double en_dry[3] = {25.0, 90.0, 225.0};
   static constexpr double en_wet[3] = {20.0, 60.0, 125.0};
-  static constexpr double si_dry[3] = {6786.18017578125, 24430.240234375, 61075.6015625};
-  static constexpr double si_wet[3] = {5428.93994140625, 16286.830078125, 33930.8984375};
+  static constexpr double si_dry[3] = {double(6786.18f), double(24430.24f), double(61075.6f)};
+  static constexpr double si_wet[3] = {double(5428.94f), double(16286.83f), double(33930.9f)};
   const double kf = iunit == 1 ? (dry ? en_dry : en_wet)[cls] : (dry ? si_dry : si_wet)[cls];
   return kc + kf;
 }
@@ -110,7 +107,8 @@ SiltSide silt_side(Store& store, bool exc, double x, double z, double phi, doubl
   const SoilTables& s = store.soil;
   const double b = s.WP;
   const bool cont = continuous_wall(store);
-  const SandAngles a = sand_angles(phi, kPi);
+  // The frictional wedge of silt takes the double pi, unlike sand.
+  const SandAngles a = sand_angles(phi, kPiDouble);
   const double theta = std::fabs(s.BETAE) / kDegree;
   SiltSide r;
   // Frictional part.
@@ -222,7 +220,7 @@ SiltSide silt_side(Store& store, bool exc, double x, double z, double phi, doubl
 
 double silt_eqdepth(const Store& store, double phi, double c, double gam, double b, double x,
                     double S) {
-  const SandDepthTerms t = sand_depth_terms(sand_angles(phi, kPi), b);
+  const SandDepthTerms t = sand_depth_terms(sand_angles(phi, kPiDouble), b);
   const double deep = kDeepA * t.cd * gam * b * x + 9.0 * c * b;
   double zc = t.zc, F = 0.0;
   // Without friction the shallow and deep resistance never meet: the

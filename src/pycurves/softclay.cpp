@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/constants.h"
 #include "engine/run_end.h"
 #include "engine/store.h"
 #include "pycurves/pygen_work.h"
@@ -10,12 +11,9 @@ namespace korven {
 namespace {
 
 constexpr double kToly = 1.0e-14;
-constexpr double kDegree = 57.295799255371094;
-constexpr double kTwoThirds = 0.6666666865348816;
-constexpr double kThird = 0.3333333432674408;
-constexpr double kCyclic = 0.7200000286102295;
-constexpr double kContinuous = 1.100000023841858;  // RWAP below this: continuous wall
-constexpr double kFootSi = 0.30479999631643295;
+constexpr double kTwoThirds = double(0.6666667f);
+constexpr double kThird = double(0.33333334f);
+constexpr double kCyclic = double(0.72f);
 
 // Fractions of 8*y50 at the 17 points, as single-precision constants.
 constexpr float kM[kCurvePoints] = {0.0f,  0.00025f, 0.0025f, 0.0075f, 0.02f, 0.04f,
@@ -41,17 +39,17 @@ void write_block(Store& store, bool exc, double x, double b, double c, double ga
 
 double default_e50(int iunit, double c) {
   if (iunit == 1) {
-    if (c < 3.472222328186035) return 0.019999999552965164;
-    if (c < 6.94444465637207) return 0.009999999776482582;
-    if (c < 27.77777862548828) return 0.004999999888241291;
-    return 0.004000000189989805;
+    if (c < double(3.4722223f)) return double(0.02f);
+    if (c < double(6.9444447f)) return double(0.01f);
+    if (c < double(27.777779f)) return double(0.005f);
+    return double(0.004f);
   }
   if (iunit == 2) {
-    if (c < 23.94013023376465) return 0.019999999552965164;
-    if (c < 47.8802604675293) return 0.009999999776482582;
-    if (c < 191.5210418701172) return 0.004999999888241291;
+    if (c < double(23.94013f)) return double(0.02f);
+    if (c < double(47.88026f)) return double(0.01f);
+    if (c < double(191.52104f)) return double(0.005f);
   }
-  return 0.004000000189989805;
+  return double(0.004f);
 }
 
 SoftClaySide soft_clay_side(Store& store, bool exc, double x, double z, double c, double gam,
@@ -69,7 +67,7 @@ SoftClaySide soft_clay_side(Store& store, bool exc, double x, double z, double c
   double width = b;
   if (continuous) {
     r.pu = exc ? (SIGEXC(store, x) + 2.0 * c) * b * f : (SIGBAK(store, x) + 2.0 * c) * b;
-    width = store.control.IUNIT == 1 ? 12.0 : kFootSi;
+    width = one_foot(store.control.IUNIT);
   }
   r.y50 = 2.5 * e50 * width;
   r.Es = 0.5 * r.pu * std::pow(r.y50 / kToly, kTwoThirds) / r.y50;

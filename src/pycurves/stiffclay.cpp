@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/constants.h"
 #include "engine/run_end.h"
 #include "engine/store.h"
 #include "pycurves/pygen_work.h"
@@ -9,33 +10,29 @@
 namespace korven {
 namespace {
 
-constexpr double kDegree = 57.295799255371094;
-constexpr double kContinuous = 1.100000023841858;  // RWAP below this: continuous wall
-constexpr double kFootSi = 0.30479999631643295;
 constexpr double kTopBand = 1.0e-5;  // curve this close to the layer top: c there
 
 // Single-precision constants of the curve shapes.
-constexpr double kWedge = 2.8299999237060547;
-constexpr double k055 = 0.054999999701976776;
+constexpr double kWedge = double(2.83f);
+constexpr double k055 = double(0.055f);
 constexpr double k125 = 1.25;
 constexpr double k0625 = 0.0625;
-constexpr double k411 = 0.41100001335144043;
-constexpr double k1225 = 1.2250000238418579;
+constexpr double k411 = double(0.411f);
+constexpr double k1225 = double(1.225f);
 constexpr double k075 = 0.75;
-constexpr double k41 = 4.099999904632568;
-constexpr double k045 = 0.44999998807907104;
-constexpr double k06 = 0.6000000238418579;
-constexpr double k18 = 1.7999999523162842;
-constexpr double k936 = 0.9359999895095825;
-constexpr double k085 = 0.08500000089406967;
-constexpr double k102 = 0.10199999809265137;
-constexpr double k418 = 0.4180000126361847;
+constexpr double k41 = double(4.1f);
+constexpr double k045 = double(0.45f);
+constexpr double k06 = double(0.6f);
+constexpr double k18 = double(1.8f);
+constexpr double k936 = double(0.936f);
+constexpr double k085 = double(0.085f);
+constexpr double k102 = double(0.102f);
+constexpr double k418 = double(0.418f);
 
 // Factor tables As and Ac against x/b, both flat past their last point.
-constexpr double kAs[6] = {0.22300000488758087, 0.46000000834465027, 0.550000011920929,
-                           0.5899999737739563,  0.6000000238418579,  0.6000000238418579};
-constexpr double kAc[4] = {0.20000000298023224, 0.28999999165534973, 0.30000001192092896,
-                           0.30000001192092896};
+constexpr double kAs[6] = {double(0.223f), double(0.46f), double(0.55f),
+                           double(0.59f),  double(0.6f),  double(0.6f)};
+constexpr double kAc[4] = {double(0.2f), double(0.29f), double(0.3f), double(0.3f)};
 
 // Multiples of As*y50 (static) and of yp (cyclic) at the 17 points.
 constexpr float kStatic[kCurvePoints] = {0.0f, 0.5f, 1.0f, 1.5f, 2.0f, 2.5f, 3.0f, 3.5f, 4.0f,
@@ -58,7 +55,7 @@ double factor_at(const double (&t)[N], double r) {
 // Multiples of 16*y50 at points 2 to 14 of stiff clay without free water.
 constexpr float kDry[13] = {0.00001f, 0.00005f, 0.0001f, 0.0005f, 0.001f, 0.005f, 0.01f,
                             0.025f,   0.05f,    0.075f,  0.1f,    0.25f,  0.5f};
-constexpr double k96 = 9.600000381469727;
+constexpr double k96 = double(9.6f);
 
 // The points of one side with five decimals in the report.
 void write_fine_points(Store& store, OutFile& file, const SideCurve& c, double X) {
@@ -80,14 +77,14 @@ double stiff_clay_ac(double r) { return factor_at(kAc, r); }
 StiffClayDefaults stiff_clay_defaults(int iunit, double c) {
   int cls = 3;
   if (iunit == 1) {
-    cls = c < 6.94444465637207 ? 0 : c < 13.88888931274414 ? 1 : c < 27.77777862548828 ? 2 : 3;
+    cls = c < double(6.9444447f) ? 0 : c < double(13.888889f) ? 1 : c < double(27.777779f) ? 2 : 3;
   } else if (iunit == 2) {
-    cls = c < 47.8802604675293 ? 0 : c < 95.7605209350586 ? 1 : c < 191.5210418701172 ? 2 : 3;
+    cls = c < double(47.88026f) ? 0 : c < double(95.76052f) ? 1 : c < double(191.52104f) ? 2 : 3;
   }
-  static constexpr double e50[4] = {0.010999999940395355, 0.007000000216066837,
-                                    0.004999999888241291, 0.004000000189989805};
+  static constexpr double e50[4] = {double(0.011f), double(0.007f), double(0.005f), double(0.004f)};
   static constexpr double en[4] = {250.0, 500.0, 1000.0, 2000.0};
-  static constexpr double si[4] = {67861.78125, 135723.5625, 271447.125, 542894.25};
+  static constexpr double si[4] = {double(67861.78f), double(135723.56f), double(271447.12f),
+                                   542894.25};
   return {e50[cls], iunit == 2 ? si[cls] : en[cls]};
 }
 
@@ -117,7 +114,7 @@ StiffClaySide stiff_clay_wet_side(Store& store, bool exc, double x, double c, do
   double width = b;
   if (s.RWAP < kContinuous) {
     r.pc = exc ? (SIGEXC(store, x) + 2.0 * c) * b * f : (SIGBAK(store, x) + 2.0 * c) * b;
-    width = store.control.IUNIT == 1 ? 12.0 : kFootSi;
+    width = one_foot(store.control.IUNIT);
   }
   r.y50 = e50 * width;
   const double Es = k * x;
@@ -245,7 +242,7 @@ StiffClayDrySide stiff_clay_dry_side(Store& store, bool exc, double x, double z,
   double width = b;
   if (s.RWAP < kContinuous) {
     r.pu = exc ? (SIGEXC(store, x) + 2.0 * c) * b * f : (SIGBAK(store, x) + 2.0 * c) * b;
-    width = store.control.IUNIT == 1 ? 12.0 : kFootSi;
+    width = one_foot(store.control.IUNIT);
   }
   r.y50 = 2.5 * e50 * width;
   const bool cyclic = s.KCYC == 0;

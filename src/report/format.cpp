@@ -2,8 +2,9 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -11,9 +12,13 @@ namespace korven {
 
 namespace {
 
-// A double's exact decimal expansion has at most 767 significant digits, so
-// rounding to this many digits is exact and anything beyond is zeros.
-constexpr int kMaxDigits = 800;
+// A double's exact decimal expansion has at most 767 significant digits and
+// 1074 decimals, so rounding to more is exact and anything beyond is zeros.
+constexpr int kExactDigits = 767;
+constexpr int kExactDecimals = 1074;
+// Room for the longest conversion: 309 integer digits, the point and every
+// decimal of the exact expansion.
+constexpr int kConvBuffer = 309 + 1 + kExactDecimals + 16;
 // Widths and digit counts above this are layout mistakes, not report fields.
 constexpr int kMaxField = 255;
 // Exponents of doubles have at most three digits.
@@ -22,55 +27,100 @@ constexpr int kMaxExponentDigits = 9;
 // A non-negative magnitude as decimal digits: 0.D1 D2 ... Dn x 10^exp. Digits
 // past n are zeros; an empty digit string is zero.
 struct Decimal {
-  char digit[kMaxDigits + 16];
+  char digit[kConvBuffer];
   int n = 0;
   int exp = 0;
   char at(int i) const { return (i >= 0 && i < n) ? digit[i] : '0'; }
 };
 
-// Rounds a finite magnitude a > 0 to sig significant digits (1 <= sig). The C
-// library rounds the exact binary value correctly with ties to even, which is
-// also what the Fortran runtime does, so fields match it digit for digit.
-void round_sig(double a, int sig, Decimal& dec) {
-  if (sig > kMaxDigits) sig = kMaxDigits;
-  char buf[kMaxDigits + 40];
-  const int len = std::snprintf(buf, sizeof buf, "%.*e", sig - 1, a);
+// Takes the digits of a scientific conversion "D.DDDe+XX" into dec.
+void take_scientific(const char* first, const char* last, Decimal& dec) {
   dec.n = 0;
-  int i = 0;
-  for (; i < len && buf[i] != 'e'; ++i) {
-    if (buf[i] != '.') dec.digit[dec.n++] = buf[i];
+  const char* p = first;
+  for (; p != last && *p != 'e'; ++p) {
+    if (*p != '.') dec.digit[dec.n++] = *p;
   }
-  dec.exp = std::atoi(buf + i + 1) + 1;
+  int x = 0;
+  const bool neg = p + 1 < last && p[1] == '-';
+  for (p += 2; p < last; ++p) x = x * 10 + (*p - '0');
+  dec.exp = (neg ? -x : x) + 1;
+}
+
+// Rounds a finite magnitude a > 0 to sig significant digits (1 <= sig): one
+// conversion, which rounds the exact binary value with ties to even, as the
+// Fortran runtime does, so fields match it digit for digit.
+void round_sig(double a, int sig, Decimal& dec) {
+  if (sig > kExactDigits + 1) sig = kExactDigits + 1;
+  const auto res = std::to_chars(dec.digit, dec.digit + sizeof dec.digit, a,
+                                 std::chars_format::scientific, sig - 1);
+  // The digits are compacted in place: the point only ever moves them left.
+  take_scientific(dec.digit, res.ptr, dec);
+}
+
+// Rounds the exact digits in dec (all of them, as from an exact conversion)
+// to sig digits, ties to even; sig <= 0 leaves zero or one unit of the digit
+// position above the first.
+void round_digits(Decimal& dec, int sig) {
+  if (sig >= dec.n) return;
+  if (sig < 0) {
+    dec.n = 0;
+    return;
+  }
+  const char next = dec.digit[sig];
+  bool rest = false;
+  for (int i = sig + 1; i < dec.n && !rest; ++i) rest = dec.digit[i] != '0';
+  const bool odd = sig > 0 && (dec.digit[sig - 1] - '0') % 2 == 1;
+  const bool up = next > '5' || (next == '5' && (rest || odd));
+  dec.n = sig;
+  if (!up) return;
+  int i = sig - 1;
+  for (; i >= 0 && dec.digit[i] == '9'; --i) dec.digit[i] = '0';
+  if (i >= 0) {
+    ++dec.digit[i];
+  } else {
+    // All nines (or nothing) carried into a new leading digit.
+    for (int j = dec.n; j > 0; --j) dec.digit[j] = dec.digit[j - 1];
+    dec.digit[0] = '1';
+    ++dec.n;
+    ++dec.exp;
+  }
 }
 
 // Rounds a finite magnitude a >= 0 at the decimal position 10^-pos (pos may
-// be negative), ties to even on the exact value.
+// be negative), ties to even on the exact value. One conversion: fixed-point
+// with pos decimals; a position left of the point (only a negative scale
+// factor asks for it) takes the exact digits and rounds them here.
 void round_at(double a, int pos, Decimal& dec) {
   dec.n = 0;
   dec.exp = 0;
   if (a == 0.0) return;
-  // 18 significant digits locate the leading digit of any double.
-  Decimal probe;
-  round_sig(a, 18, probe);
-  const int sig = probe.exp + pos;
-  if (sig >= 1) {
-    round_sig(a, sig, dec);
+  if (pos < 0) {
+    const auto res = std::to_chars(dec.digit, dec.digit + sizeof dec.digit, a,
+                                   std::chars_format::scientific, kExactDigits);
+    take_scientific(dec.digit, res.ptr, dec);
+    round_digits(dec, dec.exp + pos);
     return;
   }
-  if (sig < 0) return;  // below half a unit of the position: zero
-  // sig == 0: a lies in [0.1, 1) units of the position; it rounds up unless
-  // it is below one half, or exactly one half (ties go to the even zero).
-  bool up = probe.digit[0] > '5';
-  if (probe.digit[0] == '5') {
-    Decimal fine;
-    round_sig(a, kMaxDigits, fine);
-    for (int i = 1; i < fine.n && !up; ++i) up = fine.digit[i] != '0';
+  if (pos > kExactDecimals) pos = kExactDecimals;
+  const auto res =
+      std::to_chars(dec.digit, dec.digit + sizeof dec.digit, a, std::chars_format::fixed, pos);
+  // "III.FFF" or "0.FFF": drop the point and the leading zeros in place.
+  const char* p = dec.digit;
+  int int_digits = 0;
+  for (; p != res.ptr && *p != '.'; ++p) ++int_digits;
+  const char* frac = p != res.ptr ? p + 1 : p;
+  if (dec.digit[0] == '0') {
+    int zeros = 0;
+    p = frac;
+    while (p != res.ptr && *p == '0') ++p, ++zeros;
+    dec.exp = -zeros;
+    for (; p != res.ptr; ++p) dec.digit[dec.n++] = *p;
+    if (dec.n == 0) dec.exp = 0;
+    return;
   }
-  if (up) {
-    dec.digit[0] = '1';
-    dec.n = 1;
-    dec.exp = probe.exp + 1;
-  }
+  dec.n = int_digits;
+  dec.exp = int_digits;
+  for (p = frac; p != res.ptr; ++p) dec.digit[dec.n++] = *p;
 }
 
 void put_stars(std::string& out, int w) { out.append(static_cast<size_t>(w > 0 ? w : 1), '*'); }
@@ -116,10 +166,187 @@ bool put_fixed(std::string& out, bool neg, const Decimal& dec, int shown_exp, in
   return true;
 }
 
+// Exact powers of ten in double.
+constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The magnitude a >= 0 scaled by 10^d and rounded to a whole number, ties to
+// even on the exact value, when the scaled value is below 2^52: the exact
+// product is t + r, with r from a fused multiply-add, and since t is then
+// exact to a half, r can only decide a t that lies halfway. False (nothing
+// set) for larger values or more than 22 decimals.
+bool scaled_whole(double a, int d, uint64_t& whole) {
+  if (d > 22) return false;
+  const double p = kPow10[d];
+  const double t = a * p;
+  if (!(t < 4503599627370496.0)) return false;  // 2^52
+  const double r = std::fma(a, p, -t);
+  const double below = std::floor(t);
+  const double frac = t - below;
+  whole = static_cast<uint64_t>(below);
+  if (frac > 0.5 || (frac == 0.5 && (r > 0.0 || (r == 0.0 && (whole & 1) != 0)))) ++whole;
+  return true;
+}
+
+// Fw.d without a scale factor: the fixed-point conversion is the field,
+// less the optional zero before the point, with the sign and the blanks put
+// in front of it where it lies.
+void put_plain_F(std::string& out, double a, bool neg, int w, int d) {
+  char buf[kMaxField + 8 + kConvBuffer];
+  char* const text = buf + kMaxField + 4;  // the blanks and the sign go in front
+  char* end = nullptr;
+  uint64_t whole = 0;
+  if (scaled_whole(a, d, whole)) {
+    // The digits of the whole number with the point d places from the right.
+    char digits[24];
+    const int n =
+        static_cast<int>(std::to_chars(digits, digits + sizeof digits, whole).ptr - digits);
+    end = text;
+    if (n <= d) {
+      *end++ = '0';
+      *end++ = '.';
+      for (int i = n; i < d; ++i) *end++ = '0';
+      for (int i = 0; i < n; ++i) *end++ = digits[i];
+    } else {
+      for (int i = 0; i < n - d; ++i) *end++ = digits[i];
+      *end++ = '.';
+      for (int i = n - d; i < n; ++i) *end++ = digits[i];
+    }
+  } else {
+    end = std::to_chars(text, buf + sizeof buf - 1, a, std::chars_format::fixed, d).ptr;
+    if (d == 0) *end++ = '.';
+  }
+  char* t = text;
+  int bare = (neg ? 1 : 0) + static_cast<int>(end - text);
+  if (t[0] == '0' && d > 0) {
+    // "0.ddd": the zero goes when the field has no room for it.
+    --bare;
+    if (w != 0 && bare > w) return put_stars(out, w);
+    if (w <= bare) ++t;
+  } else if (w != 0 && bare > w) {
+    return put_stars(out, w);
+  }
+  if (neg) *--t = '-';
+  for (char* const first = end - w; t > first;) *--t = ' ';
+  out.append(t, static_cast<size_t>(end - t));
+}
+
+// The magnitude a > 0 rounded to sig significant digits (sig <= 15), ties to
+// even on the exact value, as a whole number n of sig digits and the
+// exponent e10 of its first digit (a is about n x 10^(e10-sig+1)). One
+// multiplication or division by an exact power of ten, whose exact
+// remainder from a fused multiply-add decides a result that lies halfway.
+// The exponent estimated from the binary exponent is never too high and at
+// most one too low; one too low shows as a result of sig+1 digits and is
+// taken again one place up, which also covers a rounding up into a new
+// decade. False when a lies too far from 1 for an exact power of ten.
+bool scaled_digits(double a, int sig, uint64_t& n, int& e10) {
+  constexpr uint64_t kPow10Int[] = {1ULL,
+                                    10ULL,
+                                    100ULL,
+                                    1000ULL,
+                                    10000ULL,
+                                    100000ULL,
+                                    1000000ULL,
+                                    10000000ULL,
+                                    100000000ULL,
+                                    1000000000ULL,
+                                    10000000000ULL,
+                                    100000000000ULL,
+                                    1000000000000ULL,
+                                    10000000000000ULL,
+                                    100000000000000ULL,
+                                    1000000000000000ULL};
+  if (sig < 1 || sig > 15 || !(a >= 2.2250738585072014e-308) || !std::isfinite(a)) return false;
+  int e = static_cast<int>(std::floor(std::ilogb(a) * 0.30102999566398120));
+  for (int attempt = 0; attempt < 2; ++attempt, ++e) {
+    const int s = sig - 1 - e;
+    if (s > 22 || s < -22) return false;
+    double q = 0.0, r = 0.0;
+    if (s >= 0) {
+      q = a * kPow10[s];
+      r = std::fma(a, kPow10[s], -q);
+    } else {
+      q = a / kPow10[-s];
+      r = std::fma(-q, kPow10[-s], a);
+    }
+    if (!(q < 4503599627370496.0)) return false;  // 2^52
+    const double below = std::floor(q);
+    const double frac = q - below;
+    uint64_t m = static_cast<uint64_t>(below);
+    if (frac > 0.5 || (frac == 0.5 && (r > 0.0 || (r == 0.0 && (m & 1) != 0)))) ++m;
+    if (m >= kPow10Int[sig]) continue;
+    if (m < kPow10Int[sig - 1]) return false;
+    n = m;
+    e10 = e;
+    return true;
+  }
+  return false;
+}
+
+// E and 1PE fields (scale factor 0 or 1, two or three exponent digits, at
+// least one decimal): the sig digits and their exponent, then the field:
+// for 1P the first digit before the point, for 0P all behind it.
+void put_plain_E(std::string& out, double a, bool neg, int w, int d, int k, char letter) {
+  const int sig = k == 1 ? d + 1 : d;
+  char digits[kMaxField + 40];
+  int ex = 0;  // the value is D.DDD x 10^ex
+  uint64_t whole = 0;
+  if (a == 0.0) {
+    std::memset(digits, '0', static_cast<size_t>(sig));
+  } else if (scaled_digits(a, sig, whole, ex)) {
+    std::to_chars(digits, digits + sizeof digits, whole);
+  } else {
+    // "D.DDDe+XX" ("De+XX" for one digit): the first digit moves onto the
+    // point, so the digits follow one another.
+    char* conv = digits;
+    const char* end =
+        std::to_chars(conv, conv + sizeof digits, a, std::chars_format::scientific, sig - 1).ptr;
+    const char* q = conv + (sig > 1 ? sig + 1 : 1);  // at the 'e'
+    int x = 0;
+    for (const char* p = q + 2; p < end; ++p) x = x * 10 + (*p - '0');
+    ex = q[1] == '-' ? -x : x;
+    if (sig > 1) {
+      conv[1] = conv[0];
+      std::memmove(conv, conv + 1, static_cast<size_t>(sig));
+    }
+  }
+  const int x = (a == 0.0) ? 0 : ex + 1 - k;
+  char buf[2 * kMaxField + 48];
+  char* const m = buf + kMaxField + 4;  // the mantissa; blanks, sign and zero go in front
+  char* end = m;
+  if (k == 1) *end++ = digits[0];
+  *end++ = '.';
+  for (int i = k == 1 ? 1 : 0; i < sig; ++i) *end++ = digits[i];
+  const int ax = x < 0 ? -x : x;
+  if (ax <= 99) *end++ = letter;
+  *end++ = x < 0 ? '-' : '+';
+  if (ax > 99) *end++ = static_cast<char>('0' + ax / 100);
+  *end++ = static_cast<char>('0' + ax / 10 % 10);
+  *end++ = static_cast<char>('0' + ax % 10);
+  char* t = m;
+  const int bare = (neg ? 1 : 0) + static_cast<int>(end - m);
+  if (bare > w) return put_stars(out, w);
+  if (k == 0 && w > bare) *--t = '0';
+  if (neg) *--t = '-';
+  for (char* const first = end - w; t > first;) *--t = ' ';
+  out.append(t, static_cast<size_t>(end - t));
+}
+
 void put_F(std::string& out, double v, int w, int d, int k) {
   if (!std::isfinite(v)) return put_nonfinite(out, v, w);
+  const double a = std::fabs(v);
+  if (w != 0 && a >= 1.0) {
+    // a >= 2^(e2-1) >= 10^lo: a value with more digits before the point than
+    // the field holds needs no conversion to be known too wide.
+    int e2 = 0;
+    std::frexp(a, &e2);
+    const int lo = static_cast<int>((e2 - 1) * 0.30102999566398120 - 1e-9);
+    if (lo + k >= 0 && lo + k + 2 + d > w) return put_stars(out, w);
+  }
+  if (k == 0 && d <= kExactDecimals) return put_plain_F(out, a, std::signbit(v), w, d);
   Decimal dec;
-  round_at(std::fabs(v), d + k, dec);
+  round_at(a, d + k, dec);
   if (!put_fixed(out, std::signbit(v), dec, dec.exp + k, d, w)) put_stars(out, w);
 }
 
@@ -128,7 +355,7 @@ void put_F(std::string& out, double v, int w, int d, int k) {
 bool exponent_text(int x, int e, char letter, char* buf, int& len) {
   const int ax = x < 0 ? -x : x;
   char digits[16];
-  int nd = std::snprintf(digits, sizeof digits, "%d", ax);
+  const int nd = static_cast<int>(std::to_chars(digits, digits + sizeof digits, ax).ptr - digits);
   len = 0;
   if (e > 0) {
     if (nd > e || e > kMaxExponentDigits) return false;
@@ -146,17 +373,39 @@ bool exponent_text(int x, int e, char letter, char* buf, int& len) {
 }
 
 // kPEw.dEe editing (letter E or D); es selects the ES form (one nonzero digit
-// before the point, scale factor ignored).
+// before the point, scale factor ignored). One scientific conversion gives
+// the digits and the exponent; the field is assembled in place.
 void put_E(std::string& out, double v, int w, int d, int k, int e, char letter, bool es) {
   if (!std::isfinite(v)) return put_nonfinite(out, v, w);
   if (es) k = 1;
   // The scale factor must leave at least one significant digit.
   if (k <= -d || k >= d + 2) return put_stars(out, w);
-  const int sig = k <= 0 ? d + k : d + 1;
   const double a = std::fabs(v);
-  Decimal dec;
-  if (a != 0.0) round_sig(a, sig, dec);
-  const int x = a != 0.0 ? dec.exp - k : 0;
+  if ((k == 0 || k == 1) && e == 0 && d >= 1) {
+    return put_plain_E(out, a, std::signbit(v), w, d, k, letter);
+  }
+  const int sig = k <= 0 ? d + k : d + 1;
+  char conv[kMaxField + 32];
+  const char* digits = conv;  // sig digits
+  int x = 0;                  // exponent shown
+  if (a != 0.0) {
+    // "D.DDDe+XX" from conv[1]: the first digit moves onto the point, so
+    // the digits follow one another from conv[2] ("De+XX" when sig is 1).
+    const char* end =
+        std::to_chars(conv + 1, conv + sizeof conv, a, std::chars_format::scientific, sig - 1).ptr;
+    const char* p = conv + 1 + (sig > 1 ? sig + 1 : 1);  // at the 'e'
+    if (sig > 1) {
+      conv[2] = conv[1];
+      digits = conv + 2;
+    } else {
+      digits = conv + 1;
+    }
+    int ex = 0;
+    for (const char* q = p + 2; q < end; ++q) ex = ex * 10 + (*q - '0');
+    x = (p[1] == '-' ? -ex : ex) + 1 - k;
+  } else {
+    std::memset(conv, '0', static_cast<size_t>(sig));
+  }
   char ebuf[32];
   int elen = 0;
   if (!exponent_text(x, e, letter, ebuf, elen)) return put_stars(out, w);
@@ -166,15 +415,22 @@ void put_E(std::string& out, double v, int w, int d, int k, int e, char letter, 
   const int bare = (neg ? 1 : 0) + int_digits + 1 + frac_digits + elen;
   if (bare > w) return put_stars(out, w);
   const bool zero = k <= 0 && w > bare;
-  if (w > bare + (zero ? 1 : 0)) out.append(static_cast<size_t>(w - bare - (zero ? 1 : 0)), ' ');
-  if (neg) out += '-';
-  if (zero) out += '0';
-  int i = 0;
-  for (; i < int_digits; ++i) out += dec.at(i);
-  out += '.';
-  for (int j = k; j < 0; ++j) out += '0';
-  for (; i < sig; ++i) out += dec.at(i);
-  out.append(ebuf, static_cast<size_t>(elen));
+  char field[kMaxField + 1];
+  char* f = field;
+  const int pad = w - bare - (zero ? 1 : 0);
+  std::memset(f, ' ', static_cast<size_t>(pad));
+  f += pad;
+  if (neg) *f++ = '-';
+  if (zero) *f++ = '0';
+  std::memcpy(f, digits, static_cast<size_t>(int_digits));
+  f += int_digits;
+  *f++ = '.';
+  for (int j = k; j < 0; ++j) *f++ = '0';
+  std::memcpy(f, digits + int_digits, static_cast<size_t>(sig - int_digits));
+  f += sig - int_digits;
+  std::memcpy(f, ebuf, static_cast<size_t>(elen));
+  f += elen;
+  out.append(field, static_cast<size_t>(f - field));
 }
 
 // Gw.dEe: the fixed form F(w-n).(d-s) and n blanks when the value rounded to
@@ -203,7 +459,9 @@ void put_I(std::string& out, long long v, int w, int m) {
   const unsigned long long mag =
       v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
   char digits[24];
-  int nd = (m == 0 && v == 0) ? 0 : std::snprintf(digits, sizeof digits, "%llu", mag);
+  const int nd = (m == 0 && v == 0)
+                     ? 0
+                     : static_cast<int>(std::to_chars(digits, digits + 24, mag).ptr - digits);
   const int shown = nd > m ? nd : m;
   const int len = shown + (v < 0 ? 1 : 0);
   if (w == 0) w = len > 0 ? len : 1;
@@ -272,9 +530,17 @@ struct Descriptor {
   int e = 0;   // exponent digits; 0: not given
 };
 
+// The values of one write, wherever they are held.
+struct Values {
+  const Value* data;
+  size_t count;
+  size_t size() const { return count; }
+  const Value& operator[](size_t i) const { return data[i]; }
+};
+
 class LayoutWriter {
  public:
-  LayoutWriter(std::string_view layout, const std::vector<Value>& values, std::string& out)
+  LayoutWriter(std::string_view layout, const Values& values, std::string& out)
       : full_(layout), values_(values), out_(out) {
     body_ = layout;
     while (!body_.empty() && is_blank(body_.front())) body_.remove_prefix(1);
@@ -285,14 +551,13 @@ class LayoutWriter {
   }
 
   void run() {
-    const size_t revert = reversion_point();
     size_t at_pass_start = 0;
     while (step()) {
       // End of the layout with values left: a new line, and the layout again
       // from its last top-level group (or from its start when it has none).
       if (next_ == values_.size() || next_ == at_pass_start) break;
       out_ += '\n';
-      pos_ = revert;
+      pos_ = reversion_point();
       at_pass_start = next_;
     }
     out_ += '\n';
@@ -611,7 +876,7 @@ class LayoutWriter {
 
   std::string_view full_;
   std::string_view body_;
-  const std::vector<Value>& values_;
+  const Values& values_;
   std::string& out_;
   size_t pos_ = 0;
   size_t next_ = 0;
@@ -623,13 +888,29 @@ class LayoutWriter {
 
 bool bad_real_field(int w, int d) { return w < 1 || w > kMaxField || d < 0 || d > kMaxField; }
 
-}  // namespace
-
-std::string format(std::string_view layout, const std::vector<Value>& values) {
+std::string format_values(std::string_view layout, const Values& values) {
   std::string out;
   out.reserve(layout.size() + 16 * values.size() + 8);
   LayoutWriter(layout, values, out).run();
   return out;
+}
+
+}  // namespace
+
+std::string format(std::string_view layout, const std::vector<Value>& values) {
+  return format_values(layout, Values{values.data(), values.size()});
+}
+
+std::string format(std::string_view layout, std::initializer_list<Value> values) {
+  return format_values(layout, Values{values.begin(), values.size()});
+}
+
+void format_to(std::string& out, std::string_view layout, std::initializer_list<Value> values) {
+  LayoutWriter(layout, Values{values.begin(), values.size()}, out).run();
+}
+
+void format_to(std::string& out, std::string_view layout, const std::vector<Value>& values) {
+  LayoutWriter(layout, Values{values.data(), values.size()}, out).run();
 }
 
 std::string edit_I(long long v, int w, int m) {
@@ -654,31 +935,11 @@ std::string edit_E(double v, int w, int d, int scale, int e, char letter) {
   return out;
 }
 
-std::string edit_ES(double v, int w, int d, int e) {
-  if (bad_real_field(w, d) || e < 0 || e > kMaxExponentDigits)
-    return std::string(w > 0 ? w : 1, '*');
-  std::string out;
-  put_E(out, v, w, d, 1, e, 'E', true);
-  return out;
-}
-
 std::string edit_G(double v, int w, int d, int scale, int e) {
   if (bad_real_field(w, d) || e < 0 || e > kMaxExponentDigits)
     return std::string(w > 0 ? w : 1, '*');
   std::string out;
   put_G(out, v, w, d, scale, e);
-  return out;
-}
-
-std::string edit_L(bool v, int w) {
-  std::string out;
-  put_L(out, v, w);
-  return out;
-}
-
-std::string edit_A(std::string_view v, int w) {
-  std::string out;
-  put_A(out, v, w < 0 ? 0 : w);
   return out;
 }
 
@@ -706,16 +967,19 @@ std::string real_field(int w, int d, double x) {
   return out;
 }
 
-std::string free_line(const std::vector<Value>& values) {
-  std::string out;
-  out.reserve(24 * values.size() + 1);
-  for (size_t i = 0; i < values.size(); ++i) {
+namespace {
+
+void free_values(std::string& out, const Value* values, size_t n) {
+  for (size_t i = 0; i < n; ++i) {
     if (i > 0) out += ' ';
     const Value& v = values[i];
     switch (v.kind) {
-      case Value::Kind::Int:
-        out += std::to_string(v.i);
+      case Value::Kind::Int: {
+        char digits[24];
+        out.append(digits, static_cast<size_t>(
+                               std::to_chars(digits, digits + sizeof digits, v.i).ptr - digits));
         break;
+      }
       case Value::Kind::Real:
         put_free_real(out, v.r);
         break;
@@ -728,7 +992,26 @@ std::string free_line(const std::vector<Value>& values) {
     }
   }
   out += '\n';
+}
+
+}  // namespace
+
+std::string free_line(const std::vector<Value>& values) {
+  std::string out;
+  out.reserve(24 * values.size() + 1);
+  free_values(out, values.data(), values.size());
   return out;
+}
+
+std::string free_line(std::initializer_list<Value> values) {
+  std::string out;
+  out.reserve(24 * values.size() + 1);
+  free_values(out, values.begin(), values.size());
+  return out;
+}
+
+void free_line_to(std::string& out, std::initializer_list<Value> values) {
+  free_values(out, values.begin(), values.size());
 }
 
 }  // namespace korven

@@ -44,9 +44,10 @@ struct Value {
 // mismatch fills the field with asterisks. A malformed layout throws
 // std::invalid_argument.
 std::string format(std::string_view layout, const std::vector<Value>& values);
-inline std::string format(std::string_view layout, std::initializer_list<Value> values = {}) {
-  return format(layout, std::vector<Value>(values));
-}
+std::string format(std::string_view layout, std::initializer_list<Value> values = {});
+// The same text appended to out, for writers that keep one buffer.
+void format_to(std::string& out, std::string_view layout, std::initializer_list<Value> values);
+void format_to(std::string& out, std::string_view layout, const std::vector<Value>& values);
 
 // Single edit descriptors, exactly w characters (w asterisks when the value
 // does not fit). scale is the current kP scale factor. m < 0: Iw without m.
@@ -55,10 +56,7 @@ inline std::string format(std::string_view layout, std::initializer_list<Value> 
 std::string edit_I(long long v, int w, int m = -1);
 std::string edit_F(double v, int w, int d, int scale = 0);
 std::string edit_E(double v, int w, int d, int scale = 0, int e = 0, char letter = 'E');
-std::string edit_ES(double v, int w, int d, int e = 0);
 std::string edit_G(double v, int w, int d, int scale = 0, int e = 0);
-std::string edit_L(bool v, int w);
-std::string edit_A(std::string_view v, int w);
 
 // The real field writer of the report: fixed-point form with as many
 // decimals as give d significant digits, else 1PEw.d.
@@ -68,8 +66,8 @@ std::string real_field(int w, int d, double x);
 // blanks, reals with enough digits that a free-format read gives back the
 // same double. Ends in '\n'.
 std::string free_line(const std::vector<Value>& values);
-inline std::string free_line(std::initializer_list<Value> values) {
-  return free_line(std::vector<Value>(values));
-}
+std::string free_line(std::initializer_list<Value> values);
+// The same line appended to out.
+void free_line_to(std::string& out, std::initializer_list<Value> values);
 
 }  // namespace korven

@@ -72,16 +72,18 @@ PathParts split_path(const std::string& path) {
   return parts;
 }
 
-void write_problem_line(OutFile& out, const Store& store, int empty_lines) {
+std::string problem_line(const Store& store) {
   const RunState& run = store.run;
-  for (int i = 0; i < empty_lines; ++i) out.print("");
   if (store.control.NSTAGE >= 2) {
-    out.print("6X,'Stage No :',I2,2X,A70", {run.nprob, title70(run.first_title)});
-  } else if (run.nprob <= 1) {
-    out.print("6X,A70", {title70(store.control.TITLE)});
-  } else {
-    out.print("6X,'Long Term :',2X,A70", {title70(run.first_title)});
+    return format("6X,'Stage No :',I2,2X,A70", {run.nprob, title70(run.first_title)});
   }
+  if (run.nprob <= 1) return format("6X,A70", {title70(store.control.TITLE)});
+  return format("6X,'Long Term :',2X,A70", {title70(run.first_title)});
+}
+
+void write_problem_line(OutFile& out, const Store& store, int empty_lines) {
+  for (int i = 0; i < empty_lines; ++i) out.print("");
+  out.put(problem_line(store));
 }
 
 void write_header(Store& store) {

@@ -15,6 +15,9 @@ struct PathParts {
 };
 PathParts split_path(const std::string& path);
 
+// The problem line as written, ending in a newline.
+std::string problem_line(const Store& store);
+
 // The problem line: the stage, the title or the long-term case, after the
 // given number of empty lines.
 class OutFile;

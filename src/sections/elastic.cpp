@@ -9,7 +9,7 @@ namespace korven {
 namespace {
 
 // mm^4 to m^4: 1E12 as the single-precision constant it has always been.
-constexpr double kInertiaDivisor = 999999995904.0;
+constexpr double kInertiaDivisor = double(1e+12f);
 
 // The eleven reals of XSTOP2 or XSBOT2 start at field 8.
 constexpr int kSecondRecord = 8;

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/growing_table.h"
+
 namespace korven {
 
 inline constexpr int kMaxSections = 100;     // cross sections
@@ -147,9 +149,9 @@ struct SectionTables {
   // Moment-curvature table of each nonlinear section (level 1), points in
   // increasing curvature, the first point the origin.
   std::array<int, kMaxSections> MCPTS{};  // number of points
-  std::array<std::array<double, kMaxCurvePoints>, kMaxSections>
-      MCPHI{};  // curvature (rad/in / rad/m)
-  std::array<std::array<double, kMaxCurvePoints>, kMaxSections> MCMOM{};  // moment (in*lb / kN*m)
+  GrowingTable<std::array<double, kMaxCurvePoints>, kMaxSections>
+      MCPHI;  // curvature (rad/in / rad/m)
+  GrowingTable<std::array<double, kMaxCurvePoints>, kMaxSections> MCMOM;  // moment (in*lb / kN*m)
 
   // XSHEAD and the names
   std::array<std::array<int, 2>, kMaxSections> XSHEADI{};  // first two XSHEAD integers, not used
@@ -157,8 +159,8 @@ struct SectionTables {
   std::array<std::string, kMaxSections> XSNAME;            // section name, 80 characters
 
   // Elastic fields at the top and the bottom (a copy of the top when not tapered)
-  std::array<ElasticFields, kMaxSections> TOP{};  // XSTOP1 and XSTOP2 reals
-  std::array<ElasticFields, kMaxSections> BOT{};  // XSBOT1 and XSBOT2 reals
+  GrowingTable<ElasticFields, kMaxSections> TOP;  // XSTOP1 and XSTOP2 reals
+  GrowingTable<ElasticFields, kMaxSections> BOT;  // XSBOT1 and XSBOT2 reals
 
   // XSCAT and XSCATNAME
   std::array<int, kMaxSections> KAISC{};     // AISC shape code
@@ -169,25 +171,25 @@ struct SectionTables {
   std::array<std::array<int, 4>, kMaxSections> XSCATI{};  // the four XSCAT integers not used
   std::array<std::string, kMaxSections> XSCATNAME;        // catalogue name, 80 characters
 
-  std::array<NonlinearSection, kMaxSections> NL{};  // nonlinear section records
+  GrowingTable<NonlinearSection, kMaxSections> NL;  // nonlinear section records
 
   // User-defined EI sets
   int UEIHEAD = 0;                           // UEIHEAD integer, not used
   std::array<double, kMaxEiSets> UTHRUST{};  // axial thrust of the set (lb / kN)
   std::array<int, kMaxEiSets> UEICNT1{};     // first UEICOUNT integer, not used
   std::array<int, kMaxEiSets> UNEIPT{};      // number of points of the set
-  std::array<std::array<double, kMaxSetPoints>, kMaxEiSets> UMOM{};  // moment (in*lb / kN*m)
-  std::array<std::array<double, kMaxSetPoints>, kMaxEiSets> UPHI{};  // curvature (rad/in / rad/m)
+  GrowingTable<std::array<double, kMaxSetPoints>, kMaxEiSets> UMOM;  // moment (in*lb / kN*m)
+  GrowingTable<std::array<double, kMaxSetPoints>, kMaxEiSets> UPHI;  // curvature (rad/in / rad/m)
 
   // Generated EI table of each cross section; level 1 is MCPTS/MCPHI/MCMOM.
   std::array<int, kMaxSections> GEIHEAD1{};  // first GEIHEAD integer, not used
   std::array<int, kMaxSections> NLEV{};      // number of thrust levels
-  std::array<std::array<double, kMaxLevels>, kMaxSections>
-      THRUST1{};  // thrust of the level (lb / kN)
-  std::array<std::array<double, kMaxLevels>, kMaxSections> THRUST2{};  // second thrust, not used
-  std::array<std::array<int, kMaxLevels>, kMaxSections>
-      GEICNT1{};  // first GEICOUNT integer, not used
-  std::array<std::array<int, kMaxLevels>, kMaxSections> NEIPT{};  // points of the level
+  GrowingTable<std::array<double, kMaxLevels>, kMaxSections>
+      THRUST1;  // thrust of the level (lb / kN)
+  GrowingTable<std::array<double, kMaxLevels>, kMaxSections> THRUST2;  // second thrust, not used
+  GrowingTable<std::array<int, kMaxLevels>, kMaxSections>
+      GEICNT1;  // first GEICOUNT integer, not used
+  GrowingTable<std::array<int, kMaxLevels>, kMaxSections> NEIPT;  // points of the level
   // Points of levels 2 and higher, not used by the solver: level L point p at
   // (L-2)*kMaxCurvePoints + p-1, the storage grown as levels are read.
   std::array<std::vector<double>, kMaxSections> UPPERMOM;  // moment

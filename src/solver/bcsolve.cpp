@@ -88,18 +88,27 @@ SolveCounts BCSOLVE(Store& store) {
   double a3 = 0.0, b3 = 0.0, c3 = 0.0, m3 = 0.0, scale3 = 0.0;
   bool unloaded3 = true;  // the slope row's own equation carries no load
 
+  // The recursion coefficients of the two rows above and the station values
+  // on either side travel with the row, so each station's inputs are read
+  // once and each row's coefficients written once.
+  double ar2 = 0.0, br2 = 0.0, cr2 = 0.0;  // row j-2
+  double ar1 = 0.0, br1 = 0.0, cr1 = 0.0;  // row j-1
+  // Axial and rotational spring term 0.25 h (h P + R) of a station.
+  auto spring = [&](int j) { return 0.25 * h * (h * st.P[j] + st.R[j]); };
+  double fm = st.EI[-2], f0 = st.EI[-1];
+  double gm = spring(-2), g0 = spring(-1);
+  double tm = st.T[-2], t0 = st.T[-1];
+
   for (int j = -1; j <= ninc + 1; ++j) {
-    const double fm = st.EI[j - 1];
-    const double f0 = st.EI[j];
     const double fp = st.EI[j + 1];
-    const double gm = 0.25 * h * (h * st.P[j - 1] + st.R[j - 1]);
-    const double gp = 0.25 * h * (h * st.P[j + 1] + st.R[j + 1]);
+    const double gp = spring(j + 1);
+    const double tp = st.T[j + 1];
     const double ea = fm - gm;
     const double eb = -2.0 * (fm + f0);
     const double ec = fm + 4.0 * f0 + fp + h3 * st.SW[j] + gm + gp;
     const double ed = -2.0 * (f0 + fp);
     const double ee = fp - gp;
-    const double ef = h3 * st.QW[j] - 0.5 * h2 * (st.T[j - 1] - st.T[j + 1]);
+    const double ef = h3 * st.QW[j] - 0.5 * h2 * (tm - tp);
 
     // The size of the row's own coefficients: a pivot that elimination
     // has cancelled down to rounding noise against it means nothing holds
@@ -107,77 +116,101 @@ SolveCounts BCSOLVE(Store& store) {
     const double scale =
         std::max({std::fabs(ea), std::fabs(eb), std::fabs(ec), std::fabs(ed), std::fabs(ee)});
 
-    const double d = ea * st.BR[j - 2] + eb;
-    const double e = d * st.BR[j - 1] + ea * st.CR[j - 2] + ec;
-    const double rhs = d * st.AR[j - 1] + ea * st.AR[j - 2] - ef;
+    const double d = ea * br2 + eb;
+    const double e = d * br1 + ea * cr2 + ec;
+    const double rhs = d * ar1 + ea * ar2 - ef;
+    const int code = st.ETYPE[j];
+    const bool plain = code < 2 || code > 5;
     const bool null_pivot = is_null_pivot(e, scale);
     // A null pivot of a plain row is a free motion of the wall. Unloaded,
     // the motion stays at rest (the row's deflection is the one its code
     // gives); a load on it has nothing to push against.
-    const double size = std::fabs(d * st.AR[j - 1]) + std::fabs(ea * st.AR[j - 2]) + std::fabs(ef);
+    const double size = std::fabs(d * ar1) + std::fabs(ea * ar2) + std::fabs(ef);
     const bool unloaded = std::fabs(rhs) <= kNullPivot * size;
-    if (null_pivot && st.ETYPE[j] == 1 && !unloaded) wall_not_held(std::clamp(j, 0, ninc));
-    const double m = null_pivot && st.ETYPE[j] == 1 ? 0.0 : e == 0.0 ? 0.0 : -1.0 / e;
-    const double cc = m * ee;
-    const double bb = m * (d * st.CR[j - 1] + ed);
-    const double aa = m * rhs;
+    if (null_pivot && plain && !unloaded) wall_not_held(std::clamp(j, 0, ninc));
+    const double m = null_pivot && plain ? 0.0 : e == 0.0 ? 0.0 : -1.0 / e;
+    double cc = m * ee;
+    double bb = m * (d * cr1 + ed);
+    double aa = m * rhs;
 
-    switch (st.ETYPE[j]) {
-      case 2:  // specified deflection
-        st.AR[j] = c.YSPEC[ip];
-        st.BR[j] = st.CR[j] = 0.0;
-        ++ip;
-        break;
-      case 3:  // slope row: Y(j) = Y(j+2) - 2h*slope
-        a3 = aa;
-        b3 = bb;
-        c3 = cc;
-        m3 = m;
-        scale3 = scale;
-        unloaded3 = unloaded;
-        st.AR[j] = -2.0 * h * c.SSPEC[ip];
-        st.BR[j] = 0.0;
-        st.CR[j] = 1.0;
-        break;
-      case 4:  // deflection at the middle of a slope point
-        st.AR[j] = c.YSPEC[ip];
-        st.BR[j] = st.CR[j] = 0.0;
-        break;
-      case 5: {  // sum of the rows two stations apart, where the couple reaction cancels
-        // A zero pivot at the slope row or in the summed row gives zero
-        // coefficients, as a zero pivot does in a plain row.
-        const double r = m3 == 0.0 ? 0.0 : m / m3;
-        const double t = r * (c3 - 1.0 + st.BR[j - 1] * b3);
-        // The summed row's own pivot is this row's times 1 - t; null, the
-        // two rows leave a free motion, at rest when neither is loaded.
-        const bool null_sum = is_null_pivot(m3 == 0.0 ? e : e * (1.0 - t), scale + scale3);
-        if (null_sum && !(unloaded && unloaded3)) wall_not_held(std::clamp(j, 0, ninc));
-        const double g = null_sum || t == 1.0 ? 0.0 : 1.0 / (1.0 - t);
-        st.CR[j] = g * cc;
-        st.BR[j] = g * (bb + r * st.CR[j - 1] * b3);
-        st.AR[j] = g * (aa + r * (2.0 * h * c.SSPEC[ip] + a3 + st.AR[j - 1] * b3));
-        ++ip;
-        break;
+    if (code != 1) {
+      switch (code) {
+        case 2:  // specified deflection
+          aa = c.YSPEC[ip];
+          bb = cc = 0.0;
+          ++ip;
+          break;
+        case 3:  // slope row: Y(j) = Y(j+2) - 2h*slope
+          a3 = aa;
+          b3 = bb;
+          c3 = cc;
+          m3 = m;
+          scale3 = scale;
+          unloaded3 = unloaded;
+          aa = -2.0 * h * c.SSPEC[ip];
+          bb = 0.0;
+          cc = 1.0;
+          break;
+        case 4:  // deflection at the middle of a slope point
+          aa = c.YSPEC[ip];
+          bb = cc = 0.0;
+          break;
+        case 5: {  // sum of the rows two stations apart, where the couple reaction cancels
+          // A zero pivot at the slope row or in the summed row gives zero
+          // coefficients, as a zero pivot does in a plain row.
+          const double r = m3 == 0.0 ? 0.0 : m / m3;
+          const double t = r * (c3 - 1.0 + br1 * b3);
+          // The summed row's own pivot is this row's times 1 - t; null, the
+          // two rows leave a free motion, at rest when neither is loaded.
+          const bool null_sum = is_null_pivot(m3 == 0.0 ? e : e * (1.0 - t), scale + scale3);
+          if (null_sum && !(unloaded && unloaded3)) wall_not_held(std::clamp(j, 0, ninc));
+          const double g = null_sum || t == 1.0 ? 0.0 : 1.0 / (1.0 - t);
+          cc = g * cc;
+          bb = g * (bb + r * cr1 * b3);
+          aa = g * (aa + r * (2.0 * h * c.SSPEC[ip] + a3 + ar1 * b3));
+          ++ip;
+          break;
+        }
+        default:  // any other code is a plain row
+          break;
       }
-      default:
-        st.AR[j] = aa;
-        st.BR[j] = bb;
-        st.CR[j] = cc;
-        break;
     }
+    st.AR[j] = aa;
+    st.BR[j] = bb;
+    st.CR[j] = cc;
+    ar2 = ar1;
+    br2 = br1;
+    cr2 = cr1;
+    ar1 = aa;
+    br1 = bb;
+    cr1 = cc;
+    fm = f0;
+    f0 = fp;
+    gm = g0;
+    g0 = gp;
+    tm = t0;
+    t0 = tp;
   }
 
+  // Backward substitution with the two deflections below in hand; the
+  // closure counts are taken over stations 0..NINC as each new deflection
+  // replaces the old one.
   SolveCounts counts;
   st.Y[ninc + 2] = st.Y[ninc + 3] = 0.0;
+  double y1 = 0.0, y2 = 0.0;  // Y(j+1), Y(j+2)
+  const double tol = c.TOLDEF;
+  const double defmax = c.DEFMAX;
   for (int j = ninc + 1; j >= -1; --j) {
-    const double y = st.AR[j] + st.BR[j] * st.Y[j + 1] + st.CR[j] * st.Y[j + 2];
+    const double y = st.AR[j] + st.BR[j] * y1 + st.CR[j] * y2;
     if (j >= 0 && j <= ninc) {
       const double change = std::fabs(y - st.Y[j]);
-      if (change > c.TOLDEF) ++counts.notclosed;
+      counts.notclosed += change > tol;
       if (change > counts.maxchange) counts.maxchange = change;
-      if (std::fabs(y) > c.DEFMAX) ++counts.exceeded;
+      counts.exceeded += std::fabs(y) > defmax;
     }
     st.Y[j] = y;
+    y2 = y1;
+    y1 = y;
   }
   return counts;
 }

@@ -1,6 +1,7 @@
 #include "solver/iterate.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -14,13 +15,38 @@
 namespace korven {
 namespace {
 
+// Where each curve's segment search starts: the segment its last evaluation
+// found, for curves whose deflections increase (checked once per call, as
+// the table may change between calls); others search from the first point.
+class SegmentStarts {
+ public:
+  explicit SegmentStarts(PyTable& py) : py_(py) {}
+  int& operator[](int c) {
+    if (order_[c] == 0) {
+      const int n = py_.NPTS[c];
+      bool increasing = true;
+      for (int k = 1; k < n && increasing; ++k) increasing = py_.YP[c][k] >= py_.YP[c][k - 1];
+      order_[c] = increasing ? 1 : -1;
+      if (py_.SEG[c] < 1) py_.SEG[c] = 1;
+    }
+    if (order_[c] > 0) return py_.SEG[c];
+    none_ = 0;
+    return none_;
+  }
+
+ private:
+  PyTable& py_;
+  std::array<signed char, kMaxPyCurves> order_{};  // 1 increasing, -1 not, 0 not looked at
+  int none_ = 0;                                   // start of a curve searched from its first point
+};
+
 // Adds the share of the range of curves ci..cj at station s: the two curves
 // evaluated at the station's deflection, weighted by the position t.
-void add_station(StationArrays& st, const PyTable& py, int ci, int cj, int s, double mult, double t,
-                 bool soil, double h) {
+void add_station(StationArrays& st, const PyTable& py, SegmentStarts& seg, int ci, int cj, int s,
+                 double mult, double t, bool soil, double h) {
   const double y = st.Y[s];
-  const PyLine l1 = eval_py_curve(py, ci, y);
-  const PyLine l2 = cj == ci ? l1 : eval_py_curve(py, cj, y);
+  const PyLine l1 = eval_py_curve(py, ci, y, seg[ci]);
+  const PyLine l2 = cj == ci ? l1 : eval_py_curve(py, cj, y, seg[cj]);
   st.QW[s] += mult * (l1.I + (l2.I - l1.I) * t);
   st.SW[s] += mult * (l1.K + (l2.K - l1.K) * t);
   if (soil) st.SOIL_REACT[s] += mult * (l1.p + (l2.p - l1.p) * t) / h;
@@ -79,6 +105,7 @@ void PYLIN(Store& store) {
   const int ninc = store.control.NINC;
   const double h = store.control.DX;
   const int n = py.NCURVE;
+  SegmentStarts seg(store.py);
   int i = 0;
   while (i < n) {
     const int a = py.STA[i];
@@ -86,7 +113,7 @@ void PYLIN(Store& store) {
     if (py.CONTD[i] == 0) {
       // A curve by itself acts at its station only; at station 0 it leaves
       // the soil reaction alone.
-      if (a <= ninc) add_station(st, py, i, i, a, 1.0, 0.0, a != 0, h);
+      if (a <= ninc) add_station(st, py, seg, i, i, a, 1.0, 0.0, a != 0, h);
       ++i;
       continue;
     }
@@ -109,9 +136,10 @@ void PYLIN(Store& store) {
       // adds the other half, except at the tip. Station 0 has no range above
       // it: its printed reaction keeps the curve's full value.
       const double span = b - a;
-      for (int s = a; s <= end; ++s) add_station(st, py, i, j, s, 1.0, (s - a) / span, true, h);
-      add_station(st, py, i, j, a, -0.5, 0.0, a != 0, h);
-      if (b < ninc) add_station(st, py, i, j, b, -0.5, 1.0, true, h);
+      for (int s = a; s <= end; ++s)
+        add_station(st, py, seg, i, j, s, 1.0, (s - a) / span, true, h);
+      add_station(st, py, seg, i, j, a, -0.5, 0.0, a != 0, h);
+      if (b < ninc) add_station(st, py, seg, i, j, b, -0.5, 1.0, true, h);
     }
     i = py.CONTD[j] == 1 ? j : j + 1;
   }

@@ -4,6 +4,8 @@
 
 #include <array>
 
+#include "engine/growing_table.h"
+
 namespace korven {
 
 inline constexpr int kMaxPyCurves = 200;    // curves the table holds
@@ -16,9 +18,9 @@ struct PyTable {
   std::array<int, kMaxPyCurves> STA{};    // station of each curve
   std::array<int, kMaxPyCurves> CONTD{};  // 1: interpolated along the stations to the next curve
   std::array<int, kMaxPyCurves> NPTS{};   // points of each curve
-  std::array<std::array<double, kMaxPyPoints>, kMaxPyCurves>
-      YP{};  // deflection of each point (in / m)
-  std::array<std::array<double, kMaxPyPoints>, kMaxPyCurves> PP{};  // resistance times h (lb / kN)
+  GrowingTable<std::array<double, kMaxPyPoints>, kMaxPyCurves>
+      YP;  // deflection of each point (in / m)
+  GrowingTable<std::array<double, kMaxPyPoints>, kMaxPyCurves> PP;  // resistance times h (lb / kN)
 
   // User curves as read (PYUSER), kept so that an omitted value keeps its
   // previous one, as every free-format field does.
@@ -26,6 +28,10 @@ struct PyTable {
   std::array<double, kMaxPyCurves> YMULT{};  // Y-MULTIPLIER of each user curve (-)
   double YIN = 0.0;                          // deflection of the last PYPOINT read (in / m)
   double PIN = 0.0;  // resistance of the last PYPOINT read, per length (lb/in / kN/m)
+
+  // Segment (1..NPTS-1) where PYLIN last found each curve's deflection: where
+  // its next search starts. Only a starting point; results do not depend on it.
+  std::array<int, kMaxPyCurves> SEG{};
 };
 
 }  // namespace korven

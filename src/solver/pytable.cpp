@@ -8,10 +8,16 @@
 
 #include "engine/run_end.h"
 #include "engine/store.h"
+#include "input/number_file.h"
 
 namespace korven {
 
 PyLine eval_py_curve(const PyTable& py, int c, double y) {
+  int seg = 0;
+  return eval_py_curve(py, c, y, seg);
+}
+
+PyLine eval_py_curve(const PyTable& py, int c, double y, int& seg) {
   const int n = py.NPTS[c];
   const auto& yp = py.YP[c];
   const auto& pp = py.PP[c];
@@ -21,10 +27,23 @@ PyLine eval_py_curve(const PyTable& py, int c, double y) {
   // beyond y, else the last segment.
   int k = n - 1;
   if (n > 2) {
-    for (int i = 1; i < n; ++i) {
-      if (y <= yp[i]) {
-        k = i;
-        break;
+    if (seg > 0) {
+      // Points in increasing deflection: the points at or beyond y follow
+      // one another, so the first of them is found by walking from the
+      // segment of the last evaluation.
+      k = std::min(seg, n - 1);
+      if (y <= yp[k]) {
+        while (k > 1 && y <= yp[k - 1]) --k;
+      } else {
+        while (k < n - 1 && !(y <= yp[k])) ++k;
+      }
+      seg = k;
+    } else {
+      for (int i = 1; i < n; ++i) {
+        if (y <= yp[i]) {
+          k = i;
+          break;
+        }
       }
     }
   }
@@ -126,16 +145,18 @@ void read_back_py_curves(Store& store) {
   PyTable& py = store.py;
   RunState& run = store.run;
   const double h = c.DX;
-  InputFile file;  // logical file 8
+  NumberFile file;  // logical file 8
   if (!file.open(run.py_path)) input_error("cannot open the p-y curve file '" + run.py_path + "'");
   py.NCURVE = 0;  // until every curve of the file is read
   int count = 0;
   file.read("P-Y CURVE FILE COUNT", {count});
   std::fputs(free_line({count}).c_str(), stderr);
-  run.plot.print_free({c.IUNIT, count});
+  const int nupy = std::max(c.NUPY, 0);
+  // Soil springs lead the file but are not p-y curves of the plot data.
+  const bool springs = c.KEP == 4 && nupy > 0;
+  run.plot.print_free({c.IUNIT, springs ? count - nupy : count});
   if (count > kMaxPyCurves) error_stop(kTooMuchData);
   if (count < 0) quiet_end();
-  const int nupy = std::max(c.NUPY, 0);
   if (count < nupy) bad_py_file(store, count);
   for (int i = 0; i < count; ++i) {
     py.CONTD[i] = 1;
@@ -149,6 +170,7 @@ void read_back_py_curves(Store& store) {
         double p = 0.0, y = 0.0;
         file.read("P-Y CURVE FILE POINT", {r, p, y});
       }
+      if (springs) continue;
       run.plot.print("1X,F10.2,1X,I5", {sta * h, m});
     } else {
       double z = 0.0;

@@ -17,6 +17,10 @@ struct PyLine {
 // Line of curve c (0-based) on the segment of deflection y; a deflection
 // beyond the first or the last point continues the end segment.
 PyLine eval_py_curve(const PyTable& py, int c, double y);
+// The same, with seg the segment (1..NPTS-1) to start the search from, set
+// to the segment found; seg 0 searches from the first point and leaves seg
+// alone. A start other than 0 is for curves whose deflections increase.
+PyLine eval_py_curve(const PyTable& py, int c, double y, int& seg);
 
 // Reads the NUPY user curves (PYUSER, PYPOINT) into the table, with the
 // INPUTTED SOIL RESISTANCE (P-Y) CURVES echo and the plot-data lines. Mixed

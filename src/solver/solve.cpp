@@ -13,7 +13,9 @@ namespace korven {
 void build_py_curves(Store& store) {
   const ControlTables& c = store.control;
   if (c.KPYGEN == 2) {
-    if (c.NUPY > 0) read_user_py_curves(store, true);
+    // Under soil movement the first NUPY curves are the springs the
+    // earth-pressure step built; the input holds no user curves.
+    if (c.NUPY > 0 && c.KEP != 4) read_user_py_curves(store, true);
     PYGEN(store);
     read_back_py_curves(store);
   } else if (c.KPYGEN == 0 && c.NUPY == 0) {

@@ -138,13 +138,6 @@ double section_ei_top(const Store& store, int isect) {
   return sec.ITOP[k] * sec.ETOP[k];
 }
 
-double section_ei_bottom(const Store& store, int isect) {
-  const SectionTables& sec = store.sections;
-  const int k = isect - 1;
-  if (is_nonlinear(sec, k)) return section_ei_top(store, isect);
-  return sec.IBOT[k] * sec.EBOT[k];
-}
-
 void EISTA(Store& store, bool after_solve) {
   const ControlTables& c = store.control;
   const SectionTables& sec = store.sections;

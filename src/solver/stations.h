@@ -61,10 +61,9 @@ void check_beyond_end(Store& store);
 // wall section names no defined cross section.
 int wall_cross_section(const Store& store, int i);
 
-// Rigidity of cross section isect (1-based) at the top and bottom of a wall
-// section: E*I of an elastic section, the initial secant M2/phi2 of a
-// nonlinear one (0 when its table has fewer than two points).
+// Rigidity of cross section isect (1-based) at the top of a wall section:
+// E*I of an elastic section, the initial secant M2/phi2 of a nonlinear one
+// (0 when its table has fewer than two points).
 double section_ei_top(const Store& store, int isect);
-double section_ei_bottom(const Store& store, int isect);
 
 }  // namespace korven

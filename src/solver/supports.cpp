@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/constants.h"
 #include "engine/store.h"
 
 namespace korven {

@@ -5,9 +5,6 @@ namespace korven {
 struct Store;
 struct Support;
 
-// pi as the single-precision value of 3.1416, as the support angles use it.
-inline constexpr double kPiSingle = static_cast<double>(3.1416f);
-
 // Sets THETA, the spring stiffness SSUP and the prestress load QSUP of a
 // support from its record, referred to the wall width WREF: the stiffness of
 // the free length carries cos(theta) once; the prestress pulls the wall

@@ -1,0 +1,136 @@
+#!/usr/bin/env python3
+"""Embedment study of the README wall (examples/anchored-wall.dat).
+
+The anchored sheet-pile wall is excavated to 18 ft and held by one tie back
+at 5 ft. This script lengthens or shortens the wall below the excavation,
+runs each variant through korven and prints the largest moment and the top
+deflection against the embedment; with matplotlib it also plots them.
+
+    PYTHONPATH=build/release/python python3 examples/embedment_study.py
+
+Each variant keeps the wall's section, tie back and the specified earth
+pressure diagram (cut off at the wall tip, where the pressure falls to
+zero), and gets user p-y curves every 6 ft from the excavation line down to
+the tip, with an ultimate resistance that grows with depth as in the
+example: 80, 480 and 960 lb/in at 0, 6 and 12 ft below the excavation,
+then 80 lb/in more per foot.
+"""
+
+import os
+import sys
+import tempfile
+
+import korven
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+EXCAVATION_FT = 18  # depth of the excavation line below the wall top
+DX = 12.0  # increment length, in
+
+# Shape of every p-y curve: deflections (in) and resistance as a fraction of
+# the ultimate resistance (positive resistance at negative deflection).
+CURVE_Y = [-10.0, -3.0, -1.0, -0.2, 0.0, 0.2, 1.0, 3.0, 10.0]
+CURVE_P = [1.0, 1.0, 0.75, 0.25, 0.0, -0.25, -0.75, -1.0, -1.0]
+
+# The example's specified earth pressure: (depth in, pressure psi).
+PRESSURE = [(0.0, 0.0), (43.2, 38.6), (216.0, 38.6), (300.0, 15.0), (360.0, 0.0)]
+
+
+def ultimate_resistance(depth_ft):
+    """lb/in at depth_ft below the excavation line."""
+    if depth_ft <= 6.0:
+        return 80.0 + 400.0 / 6.0 * depth_ft
+    return 480.0 + 80.0 * (depth_ft - 6.0)
+
+
+def pressure_to(tip):
+    """The example's diagram down to the tip (in), zero at and below 360 in."""
+    points = [(z, p) for z, p in PRESSURE if z < tip]
+    if tip <= PRESSURE[-1][0]:
+        for (z0, p0), (z1, p1) in zip(PRESSURE, PRESSURE[1:]):
+            if z0 < tip <= z1:
+                points.append((tip, p0 + (p1 - p0) * (tip - z0) / (z1 - z0)))
+    else:
+        points += [PRESSURE[-1], (tip, 0.0)]
+    return points
+
+
+def variant(example, embedment_ft):
+    """The example input with a wall embedment_ft below the excavation."""
+    lines = example.splitlines()
+    length_ft = EXCAVATION_FT + embedment_ft
+    ninc = int(round(length_ft * 12.0 / DX))
+    stations = list(range(EXCAVATION_FT, length_ft, 6)) + [length_ft]
+
+    control = lines[1].split()
+    control[7] = str(len(stations))  # NUPY: the user p-y curves
+    wall = lines[2].split()
+    wall[0] = str(ninc)  # NINC
+    wall[6] = "%.1f" % (length_ft * 12.0)  # HWALL, in
+    wallsec = lines[3].split()
+    wallsec[1] = "%.1f" % length_ft  # the one wall section reaches the tip (ft)
+    pressure_count = lines.index("5")  # EPCOUNT of the example's diagram
+
+    out = [lines[0], " ".join(control), " ".join(wall), " ".join(wallsec)]
+    out += lines[4:pressure_count]
+    points = pressure_to(length_ft * 12.0)
+    out.append(str(len(points)))
+    out += ["%.1f %.1f" % point for point in points]
+    for station in stations:
+        pu = ultimate_resistance(station - EXCAVATION_FT)
+        out.append("%d %d 1.0 1.0" % (station, len(CURVE_Y)))
+        out += ["%.1f %.1f" % (y, f * pu) for y, f in zip(CURVE_Y, CURVE_P)]
+    out.append("0")  # CONTINUE: no further problem
+    return "\n".join(out) + "\n"
+
+
+def main():
+    with open(os.path.join(HERE, "anchored-wall.dat")) as f:
+        example = f.read()
+    rows = []
+    with tempfile.TemporaryDirectory(prefix="embedment-") as folder:
+        for embedment in range(6, 19, 2):
+            path = os.path.join(folder, "embedment-%02d.dat" % embedment)
+            with open(path, "w") as f:
+                f.write(variant(example, embedment))
+            try:
+                wall = korven.run(path).problems[0]
+            except korven.KorvenError as e:
+                rows.append((embedment, None, None, e.message or e.run.ending))
+                continue
+            if not wall.completed:
+                rows.append((embedment, None, None, wall.message))
+                continue
+            moment = abs(wall.largest("moment")["moment"]) / 12.0  # lb-ft
+            rows.append((embedment, moment, wall.stations[0]["deflection"], ""))
+
+    print("%10s  %16s  %16s" % ("embedment", "largest moment", "top deflection"))
+    print("%10s  %16s  %16s" % ("ft", "lb-ft", "in"))
+    for embedment, moment, top, note in rows:
+        if moment is None:
+            print("%10d  %s" % (embedment, note))
+        else:
+            print("%10d  %16.0f  %16.4f" % (embedment, moment, top))
+
+    try:
+        import matplotlib
+
+        matplotlib.use("Agg")
+        import matplotlib.pyplot as plt
+    except ImportError:
+        return 0
+    solved = [r for r in rows if r[1] is not None]
+    figure, (left, right) = plt.subplots(1, 2, figsize=(9, 3.5))
+    left.plot([r[0] for r in solved], [r[1] for r in solved], "o-")
+    left.set_xlabel("embedment (ft)")
+    left.set_ylabel("largest moment (lb-ft)")
+    right.plot([r[0] for r in solved], [r[2] for r in solved], "o-")
+    right.set_xlabel("embedment (ft)")
+    right.set_ylabel("top deflection (in)")
+    figure.tight_layout()
+    figure.savefig("embedment_study.png", dpi=100)
+    print("plot: embedment_study.png")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,178 @@
+#include "cli/record.h"
+
+#include <unistd.h>
+
+#include <fstream>
+#include <stdexcept>
+#include <system_error>
+
+#include "korven.h"
+
+namespace korven::cli {
+
+RunPaths run_paths(const fs::path& input, const fs::path& dir) {
+  RunPaths p;
+  p.dir = dir;
+  p.stem = input.stem().string();
+  if (p.stem.empty()) p.stem = input.filename().string();
+  const fs::path base = dir / p.stem;
+  p.input = input;
+  p.report = base.string() + ".out";
+  p.plot = base.string() + ".plt";
+  p.monitor = base.string() + ".mon";
+  p.pycurves = base.string() + ".pyc";
+  p.eptable = base.string() + ".ept";
+  return p;
+}
+
+RunPaths read_run_paths(const fs::path& dir) {
+  std::ifstream names(dir / "NAMES.dat");
+  if (!names) throw std::runtime_error("no NAMES.dat in " + dir.string() + ": not a run folder");
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(names, line);) {
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\r')) line.pop_back();
+    lines.push_back(line);
+  }
+  if (lines.size() < 10) {
+    throw std::runtime_error(dir.string() + "/NAMES.dat names fewer than six files");
+  }
+  RunPaths p;
+  p.dir = dir;
+  p.input = lines[4];
+  p.report = lines[5];
+  p.plot = lines[6];
+  p.monitor = lines[7];
+  p.pycurves = lines[8];
+  p.eptable = lines[9];
+  p.stem = p.report.stem().string();
+  for (fs::path* f : {&p.input, &p.report, &p.plot, &p.monitor, &p.pycurves, &p.eptable}) {
+    if (f->is_relative()) *f = dir / *f;
+  }
+  return p;
+}
+
+std::string status_text(int status) {
+  switch (status) {
+    case KORVEN_COMPLETED:
+      return "completed";
+    case KORVEN_ERROR_STOP:
+      return "ended on an error stop";
+    case KORVEN_STOP_CODE:
+      return "ended on a stop code";
+    case KORVEN_INPUT_ERROR:
+      return "ended on unreadable input";
+    case KORVEN_NOT_HELD:
+      return "ended without a solution";
+    case KORVEN_NO_RUN:
+      return "was not made";
+    default:
+      return "ended without completing (status " + std::to_string(status) + ")";
+  }
+}
+
+namespace {
+
+nlohmann::json extreme_json(const Extreme& e) { return {{"value", e.value}, {"depth", e.depth}}; }
+Extreme extreme_from(const nlohmann::json& j) {
+  return {j.at("value").get<double>(), j.at("depth").get<double>()};
+}
+
+}  // namespace
+
+nlohmann::json record_json(const RunRecord& r) {
+  nlohmann::json problems = nlohmann::json::array();
+  for (const ProblemSummary& s : r.problems) {
+    nlohmann::json supports = nlohmann::json::array();
+    for (const SupportSummary& k : s.supports) {
+      supports.push_back({{"kind", k.strut ? "strut" : "tie back"},
+                          {"number", k.number},
+                          {"depth", k.depth},
+                          {"force", k.force}});
+    }
+    nlohmann::json sections = nlohmann::json::array();
+    for (const WallSectionSummary& w : s.sections) {
+      sections.push_back({{"top", w.top}, {"bottom", w.bottom}, {"section", w.section}});
+    }
+    problems.push_back({{"number", s.number},
+                        {"line", s.line},
+                        {"title", s.title},
+                        {"iunit", s.iunit},
+                        {"solved", s.solved},
+                        {"results", s.results},
+                        {"ending", s.ending},
+                        {"iterations", s.iterations},
+                        {"deflection", extreme_json(s.deflection)},
+                        {"moment", extreme_json(s.moment)},
+                        {"shear", extreme_json(s.shear)},
+                        {"supports", supports},
+                        {"length", s.length},
+                        {"ground", s.ground},
+                        {"excavation", s.excavation},
+                        {"water_back", s.water_back},
+                        {"water_front", s.water_front},
+                        {"sections", sections}});
+  }
+  return {{"input", r.input},
+          {"status", r.status},
+          {"ending", status_text(r.status)},
+          {"message", r.message},
+          {"problems", problems}};
+}
+
+RunRecord record_from_json(const nlohmann::json& j) {
+  RunRecord r;
+  r.input = j.at("input").get<std::string>();
+  r.status = j.at("status").get<int>();
+  r.message = j.at("message").get<std::string>();
+  for (const nlohmann::json& p : j.at("problems")) {
+    ProblemSummary s;
+    s.number = p.at("number").get<int>();
+    s.line = p.at("line").get<std::string>();
+    s.title = p.at("title").get<std::string>();
+    s.iunit = p.at("iunit").get<int>();
+    s.solved = p.at("solved").get<bool>();
+    s.results = p.at("results").get<bool>();
+    s.ending = p.at("ending").get<std::string>();
+    s.iterations = p.at("iterations").get<int>();
+    s.deflection = extreme_from(p.at("deflection"));
+    s.moment = extreme_from(p.at("moment"));
+    s.shear = extreme_from(p.at("shear"));
+    for (const nlohmann::json& k : p.at("supports")) {
+      s.supports.push_back({k.at("kind").get<std::string>() == "strut", k.at("number").get<int>(),
+                            k.at("depth").get<double>(), k.at("force").get<double>()});
+    }
+    s.length = p.at("length").get<double>();
+    s.ground = p.at("ground").get<bool>();
+    s.excavation = p.at("excavation").get<double>();
+    s.water_back = p.at("water_back").get<double>();
+    s.water_front = p.at("water_front").get<double>();
+    for (const nlohmann::json& w : p.at("sections")) {
+      s.sections.push_back(
+          {w.at("top").get<double>(), w.at("bottom").get<double>(), w.at("section").get<int>()});
+    }
+    r.problems.push_back(std::move(s));
+  }
+  return r;
+}
+
+void write_whole(const fs::path& path, const std::string& text) {
+  const fs::path tmp = path.string() + ".tmp" + std::to_string(getpid());
+  {
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.flush();
+    if (!out) {
+      std::error_code ec;
+      fs::remove(tmp, ec);
+      throw std::runtime_error("cannot write " + path.string());
+    }
+  }
+  std::error_code ec;
+  fs::rename(tmp, path, ec);
+  if (ec) {
+    fs::remove(tmp, ec);
+    throw std::runtime_error("cannot write " + path.string());
+  }
+}
+
+}  // namespace korven::cli

@@ -1,0 +1,56 @@
+// The run record: how a run of the command line ended and what each of its
+// problems gave, kept beside the run's files for the page and the exports,
+// and the paths of those files.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/summary.h"
+#include "nlohmann/json.hpp"
+
+namespace korven::cli {
+
+namespace fs = std::filesystem;
+
+// The files of one run, as NAMES.dat names them.
+struct RunPaths {
+  fs::path dir;       // output folder, holding NAMES.dat
+  std::string stem;   // input file name without its extension
+  fs::path input;     // input data file
+  fs::path report;    // report (.out)
+  fs::path plot;      // plot-data file (.plt)
+  fs::path monitor;   // monitoring file (.mon)
+  fs::path pycurves;  // p-y curve file (.pyc)
+  fs::path eptable;   // earth-pressure table file (.ept)
+
+  fs::path record() const { return dir / (stem + ".summary.json"); }
+  fs::path page() const { return dir / (stem + ".html"); }
+};
+
+// Paths of a run of input into the folder dir.
+RunPaths run_paths(const fs::path& input, const fs::path& dir);
+// Paths of a run already made, from the NAMES.dat of its folder; throws
+// std::runtime_error when the folder holds none.
+RunPaths read_run_paths(const fs::path& dir);
+
+struct RunRecord {
+  std::string input;                     // input data file
+  int status = 0;                        // KORVEN_* code of the run
+  std::string message;                   // the run's closing message
+  std::vector<ProblemSummary> problems;  // every problem that started, in order
+};
+
+// How a run ended, in words; a generic text for a code this program does
+// not know.
+std::string status_text(int status);
+
+nlohmann::json record_json(const RunRecord& record);
+RunRecord record_from_json(const nlohmann::json& j);
+
+// Writes text to path through a temporary file in the same folder and a
+// rename, so that a reader never sees half a file.
+void write_whole(const fs::path& path, const std::string& text);
+
+}  // namespace korven::cli

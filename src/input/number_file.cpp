@@ -1,0 +1,156 @@
+#include "input/number_file.h"
+
+#include <charconv>
+#include <cstdio>
+#include <string>
+#include <system_error>
+
+#include "engine/run_end.h"
+
+namespace korven {
+namespace {
+
+bool is_separator(char c) { return c == ' ' || c == '\t' || c == '\r' || c == ','; }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+[[noreturn]] void fail(std::string_view record, size_t line, const std::string& what) {
+  input_error("record " + std::string(record) + ", line " + std::to_string(line) + ": " + what);
+}
+
+// The token as it may appear in a one-line message.
+std::string shown(std::string_view token) {
+  std::string out;
+  for (size_t k = 0; k < token.size() && k < 40; ++k) {
+    const auto c = static_cast<unsigned char>(token[k]);
+    out += (c < 0x20 || c >= 0x7f) ? '?' : static_cast<char>(c);
+  }
+  if (token.size() > 40) out += "...";
+  return out;
+}
+
+bool parse_int(std::string_view t, int& out) {
+  const char* first = t.data();
+  const char* last = first + t.size();
+  if (first != last && *first == '+') ++first;
+  if (first == last || (*first != '-' && !is_digit(*first))) return false;
+  const auto res = std::from_chars(first, last, out);
+  return res.ec == std::errc() && res.ptr == last;
+}
+
+// A decimal number with an optional exponent: a letter E, e, D or d with an
+// optional sign, or a sign alone. No infinities or NaNs; a value too small
+// for a double reads as zero, a value too large is refused.
+bool parse_real(std::string_view t, double& out) {
+  const char* first = t.data();
+  const char* last = first + t.size();
+  if (first != last && *first == '+') ++first;
+  const char* digits = first != last && *first == '-' ? first + 1 : first;
+  if (digits == last || !(is_digit(*digits) || *digits == '.')) return false;
+  auto res = std::from_chars(first, last, out, std::chars_format::general);
+  if (res.ec == std::errc() && res.ptr == last) return true;
+  // D exponents and exponents written with their sign alone: the number
+  // again with the letter E.
+  char buf[128];
+  if (t.size() + 2 > sizeof buf) return false;
+  size_t n = 0;
+  bool exponent = false;
+  for (const char* p = first; p != last; ++p) {
+    const char c = *p;
+    if (c == 'D' || c == 'd' || c == 'E' || c == 'e') {
+      if (exponent) return false;
+      exponent = true;
+      buf[n++] = 'e';
+    } else if ((c == '+' || c == '-') && p != first && !exponent) {
+      exponent = true;
+      buf[n++] = 'e';
+      buf[n++] = c;
+    } else {
+      buf[n++] = c;
+    }
+  }
+  res = std::from_chars(buf, buf + n, out, std::chars_format::general);
+  if (res.ptr != buf + n) return false;
+  if (res.ec == std::errc()) return true;
+  if (res.ec != std::errc::result_out_of_range) return false;
+  // Out of range: an underflow (negative exponent) reads as zero.
+  bool negative_exponent = false;
+  for (size_t k = 0; k + 1 < n; ++k) {
+    if (buf[k] == 'e') negative_exponent = buf[k + 1] == '-';
+  }
+  if (!negative_exponent) return false;
+  out = buf[0] == '-' ? -0.0 : 0.0;
+  return true;
+}
+
+}  // namespace
+
+bool NumberFile::open(const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) return false;
+  std::string text;
+  char buffer[65536];
+  size_t n = 0;
+  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
+  const bool failed = std::ferror(f) != 0;
+  std::fclose(f);
+  if (failed) return false;
+  text_ = std::move(text);
+  pos_ = 0;
+  line_ = 1;
+  return true;
+}
+
+void NumberFile::open_text(std::string_view text) {
+  text_.assign(text);
+  pos_ = 0;
+  line_ = 1;
+}
+
+void NumberFile::close() {
+  std::string().swap(text_);
+  pos_ = 0;
+  line_ = 1;
+}
+
+void NumberFile::read(std::string_view record, std::initializer_list<Field> fields) {
+  const size_t end = text_.size();
+  size_t p = pos_;
+  size_t line = line_;
+  for (const Field& field : fields) {
+    for (;;) {
+      while (p < end && is_separator(text_[p])) ++p;
+      if (p == end) fail(record, line, "end of the file before the record was complete");
+      if (text_[p] != '\n') break;
+      ++p;
+      ++line;
+    }
+    size_t q = p;
+    while (q < end && !is_separator(text_[q]) && text_[q] != '\n') ++q;
+    const std::string_view token(text_.data() + p, q - p);
+    switch (field.kind) {
+      case Field::Kind::Int:
+        if (!parse_int(token, *field.i)) {
+          fail(record, line, "cannot read \"" + shown(token) + "\" as an integer");
+        }
+        break;
+      case Field::Kind::Real:
+        if (!parse_real(token, *field.r)) {
+          fail(record, line, "cannot read \"" + shown(token) + "\" as a real number");
+        }
+        break;
+      case Field::Kind::Text:
+        fail(record, line, "a text field in a record of numbers");
+    }
+    p = q;
+  }
+  // The rest of the record's last line is skipped.
+  while (p < end && text_[p] != '\n') ++p;
+  if (p < end) {
+    ++p;
+    ++line;
+  }
+  pos_ = p;
+  line_ = line;
+}
+
+}  // namespace korven

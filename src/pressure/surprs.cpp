@@ -1,0 +1,93 @@
+// SURPRS: lateral pressure of the listed surcharge loads at a depth, and the
+// working-value surcharge of the ten-step integration of FORCES. The
+// constants are those of the elastic solutions modified for a rigid wall.
+#include <cmath>
+
+#include "engine/run_end.h"
+#include "engine/store.h"
+#include "pressure/pressure.h"
+#include "pressure/pressure_work.h"
+
+namespace korven {
+namespace {
+
+double point_load(double P, double H, double m, double n) {
+  const double n2 = n * n;
+  if (m <= kMLimit) return kPoint1 * P * n2 / (H * H * std::pow(kNear + n2, 3));
+  const double m2 = m * m;
+  return kPoint2 * P * m2 * n2 / (H * H * std::pow(m2 + n2, 3));
+}
+
+double strip_angle_term(double t1, double t2) {
+  return (t1 - t2) - std::sin(t1 - t2) * std::cos(t1 + t2);
+}
+
+}  // namespace
+
+double working_surcharge(const PressureTables& p, double H, double n) {
+  const double m = p.XS / H;
+  double q = 0.0;
+  if (p.PS > kSurMin) q += point_load(p.PS, H, m, n);
+  if (p.QL > kSurMin) {
+    const double m2 = m * m, n2 = n * n;
+    q += m <= kMLimit ? kLine1 * p.QL * n / (H * std::pow(kNear + n2, 2))
+                      : kLine2 * p.QL * m2 * n / (H * std::pow(m2 + n2, 2));
+  }
+  if (p.QSTR > kSurMin) {
+    const double b = p.BS / (2.0 * H);
+    q += kStrip * p.QSTR * strip_angle_term(std::atan2(m + b, n), std::atan2(m - b, n));
+  }
+  return q;
+}
+
+double SURPRS(Store& store, double d) {
+  const SoilTables& s = store.soil;
+  const ControlTables& c = store.control;
+  PressureTables& p = store.pressure;
+  p.QSUR = 0.0;
+  if (s.NSUR <= 0) return 0.0;
+  const double H = s.HF;
+  if (H < kHfMin) {
+    input_error(
+        "record SOILWALL: listed surcharge loads (SURLOAD) need a free height HF of at least "
+        "1.0E-6");
+  }
+  const double dz = c.NINC * c.DX / 200.0;
+  if (!(dz > 0.0)) return 0.0;
+  double sum = 0.0;
+  for (int i = 0; i < s.NSUR; ++i) {
+    const double x = s.SX[i];
+    const double mag = s.SLOAD[i] * s.SFACT[i];
+    // The deepest slice point strictly above the level zc below the load.
+    const double zc = s.SY[i] + d;
+    const double limit = zc - kSliceTol * dz;
+    const double kd = std::floor(limit / dz);
+    int k = kd >= 200.0 ? 200 : kd >= 0.0 ? static_cast<int>(kd) : 0;
+    while (k >= 1 && !(k * dz < limit)) --k;
+    while (k < 200 && (k + 1) * dz < limit) ++k;
+    p.XS = x;
+    if (k < 1) continue;
+    const double zk = k * dz;
+    const double m = x / H;
+    const double n = zk / H;
+    if (s.KSUR[i] == 2) {
+      p.QL = mag;
+      const double m2 = m * m, n2 = n * n;
+      sum += m <= kMLimit ? kLine1 * mag * n / (H * std::pow(kNear + n2, 2))
+                          : 4.0 * mag * m2 * n / (kPiSingle * H * std::pow(m2 + n2, 2));
+    } else if (s.KSUR[i] == 3) {
+      p.QSTR = mag;
+      p.BS = s.SWIDTH[i];
+      const double b = s.SWIDTH[i] / 2.0;
+      sum += 2.0 * mag * strip_angle_term(std::atan((x + b) / zk), std::atan((x - b) / zk)) /
+             kPiSingle;
+    } else {
+      p.PS = mag;
+      sum += point_load(mag, H, m, n);
+    }
+  }
+  p.QSUR = sum;
+  return sum;
+}
+
+}  // namespace korven

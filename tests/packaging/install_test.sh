@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Installs the build into a scratch prefix and uses it as others would: a
+# CMake project and a pkg-config build of the same consumer, the installed
+# program and the installed Python package, each found without help.
+# usage: install_test.sh BUILD_DIR SOURCE_DIR PYTHON3
+set -euo pipefail
+build=$1 source=$2 python=$3
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+prefix=$scratch/prefix
+example=$source/examples/anchored-wall.dat
+# Only the programs that load libkorven get the sanitizer runtime (KORVEN_PRELOAD).
+host=(env)
+if [[ -n ${KORVEN_PRELOAD:-} ]]; then
+  host=(env "LD_PRELOAD=$KORVEN_PRELOAD" ASAN_OPTIONS=detect_leaks=0)
+fi
+
+cmake --install "$build" --prefix "$prefix" >/dev/null
+libdir=$(cd "$prefix" && dirname "$(find . -name 'libkorven.so.*.*' | head -n 1)")
+for f in bin/korven "$libdir/libkorven.so" "$libdir/cmake/korven/korvenConfig.cmake" \
+  "$libdir/cmake/korven/korvenConfigVersion.cmake" "$libdir/pkgconfig/korven.pc" \
+  include/korven.h share/man/man1/korven.1 lib/python3/dist-packages/korven/__init__.py \
+  lib/python3/dist-packages/korven/_child.py; do
+  [[ -e $prefix/$f ]] || { echo "not installed: $f"; exit 1; }
+done
+soname=$(objdump -p "$prefix/$libdir/libkorven.so" | awk '/SONAME/ {print $2}')
+[[ $soname == libkorven.so.0 ]] || { echo "SONAME is '$soname'"; exit 1; }
+[[ -e $prefix/$libdir/$soname ]] || { echo "no $soname"; exit 1; }
+
+# find_package(korven) gives korven::korven.
+cmake -S "$source/tests/consumer" -B "$scratch/cmake-build" -G Ninja \
+  -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
+cmake --build "$scratch/cmake-build" >/dev/null
+mkdir "$scratch/run-cmake" && cd "$scratch/run-cmake"
+"${host[@]}" "$scratch/cmake-build/consumer" "$example" | tee out.txt
+grep -q '^status 1$' out.txt && grep -q 'ANALYSIS COMPLETED' wall.out
+
+# pkg-config gives the flags and the library.
+export PKG_CONFIG_PATH=$prefix/$libdir/pkgconfig
+[[ $(pkg-config --modversion korven) == "$(sed -n 's/^Version: //p' "$PKG_CONFIG_PATH/korven.pc")" ]]
+# shellcheck disable=SC2046
+cc -o "$scratch/pc-consumer" "$source/tests/consumer/consumer.c" $(pkg-config --cflags --libs korven)
+mkdir "$scratch/run-pc" && cd "$scratch/run-pc"
+LD_LIBRARY_PATH=$prefix/$libdir "${host[@]}" "$scratch/pc-consumer" "$example" | tee out.txt
+grep -q '^status 1$' out.txt
+cmp wall.plt "$scratch/run-cmake/wall.plt"
+
+# The installed program finds its library through its run path.
+"${host[@]}" "$prefix/bin/korven" run "$example" --out "$scratch/run-cli" >/dev/null
+cmp "$scratch/run-cli/anchored-wall.plt" "$scratch/run-cmake/wall.plt"
+
+# The installed Python package finds the installed library by itself.
+cd "$scratch"
+env -u KORVEN_LIBRARY PYTHONPATH="$prefix/lib/python3/dist-packages" PYTHONDONTWRITEBYTECODE=1 \
+  "${host[@]}" "$python" -c "
+import korven, os, sys
+run = korven.run(sys.argv[1])
+print(run)
+assert run.completed and len(run.problems[0].stations) == 31
+assert os.path.realpath(korven.find_library()).startswith(os.path.realpath(sys.argv[2]))
+" "$example" "$prefix"
+echo "install test passed"

@@ -1,0 +1,220 @@
+// The earth-pressure table: its rows, as written and read back, and the
+// loads it puts on the stations.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/run_end.h"
+#include "pressure/pressure_work.h"
+#include "pressure_fixture_test.h"
+
+namespace korven {
+namespace {
+
+using testing::ep_cell;
+using testing::ep_layer;
+using testing::ep_wall;
+using testing::run_generated;
+
+int count(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+// Dry sand, FMOD 0.8: each station above the excavation line takes
+// FMOD KA gamma z times the width and h; below it the active pressure is
+// held at its value at the excavation line. The soil starts 3 ft down: the
+// stations not below its top take no load.
+TEST(PressureTable, DrySandStationLoadsByHand) {
+  auto s = ep_wall(1, 20, 12.0, 120.0, 12.0);
+  s->soil.FMOD = 0.8;
+  ep_layer(*s, 4, 36.0, 300.0, 0.07, 0.0, 30.0);
+  const auto run = run_generated(*s);
+  ASSERT_FALSE(run.ended) << run.message;
+  const double ka = 1.0 / 3.0, wh = 12.0 * 12.0;
+  for (int j = 1; j <= 20; ++j) {
+    const double z = std::min(12.0 * j, 120.0);
+    const double expected = z <= 36.0 ? 0.0 : 0.8 * ka * 0.07 * (z - 36.0) * wh;
+    EXPECT_NEAR(s->stations.Q[j], expected, 1e-4 * std::max(expected, 1.0)) << j;
+  }
+  EXPECT_EQ(s->stations.Q[21], 0.0);
+  for (int r = 1; r <= s->pressure.NR; ++r) EXPECT_EQ(ep_cell(*s, kPWNET, r), 0.0);
+}
+
+// Clay with 2c = 10 psi: no load above the tension crack at 2c/gamma, not
+// a negative one; below it gamma z - 2c.
+TEST(PressureTable, ClayInTensionNearTheSurfaceCarriesNoLoad) {
+  auto s = ep_wall(1, 20, 12.0, 240.0, 12.0);
+  ep_layer(*s, 1, 0.0, 300.0, 0.07, 5.0, 0.0);
+  const auto run = run_generated(*s);
+  ASSERT_FALSE(run.ended) << run.message;
+  const double crack = 10.0 / 0.07;
+  for (int j = 1; j <= 20; ++j) {
+    const double z = 12.0 * j;
+    const double expected = z < crack ? 0.0 : (0.07 * z - 10.0) * 144.0;
+    EXPECT_NEAR(s->stations.Q[j], expected, 1e-4 * std::max(expected, 1.0)) << j;
+    EXPECT_GT(s->stations.Q[j], 0.0) << j;
+  }
+  // In the crack the loading pressure is the tiny positive placeholder.
+  EXPECT_GT(ep_cell(*s, kPLOAD, 50), 0.0);
+  EXPECT_LT(ep_cell(*s, kPLOAD, 50), 1e-8);
+}
+
+// Water at the surface behind the wall and at the excavation line in
+// front: below the excavation line the net water pressure is
+// gamma_w (ZWE - ZWB), the same at every depth.
+TEST(PressureTable, WaterOnBothSidesNetPressureBelowExcavationIsConstant) {
+  auto s = ep_wall(1, 20, 12.0, 120.0, 12.0);
+  s->soil.ZWB = 0.0;
+  s->soil.ZWE = 120.0;
+  ep_layer(*s, 4, 0.0, 300.0, 0.07, 0.0, 30.0);
+  const auto run = run_generated(*s);
+  ASSERT_FALSE(run.ended) << run.message;
+  const double gw = 0.036, w = 12.0;
+  int below = 0;
+  for (int r = 2; r <= s->pressure.NR; ++r) {
+    const double z = ep_cell(*s, kDEPTH, r);
+    const double expected = (z > 120.0 ? gw * 120.0 : gw * z) * w;
+    EXPECT_NEAR(ep_cell(*s, kPWNET, r), expected, 1e-4 * expected) << z;
+    below += z > 120.0;
+  }
+  EXPECT_EQ(below, 120);
+  const double ka = 1.0 / 3.0;
+  const double deep = (ka * (0.07 - gw) * 120.0 + gw * 120.0) * w * 12.0;
+  for (int j = 11; j <= 20; ++j) EXPECT_NEAR(s->stations.Q[j], deep, 1e-4 * deep) << j;
+  const double at5 = (ka * (0.07 - gw) * 60.0 + gw * 60.0) * w * 12.0;
+  EXPECT_NEAR(s->stations.Q[5], at5, 1e-4 * at5);
+}
+
+struct Rows {
+  const char* name;
+  int iunit, ninc;
+  double h, bot;
+  int nr, shown;
+};
+
+// One row per inch or per 0.05 m from the top of the soil to the tip, the
+// top row included; the report and the plot file show every sixth (English)
+// or fourth (SI) row of a long table, and the last.
+TEST(PressureTable, RowCountAndStrideInBothUnitSystems) {
+  const Rows cases[] = {
+      {"English", 1, 20, 12.0, 300.0, 241, 41},
+      {"English short", 1, 4, 10.0, 300.0, 41, 41},
+      {"English last row off the stride", 1, 11, 22.0, 300.0, 243, 42},
+      {"SI", 2, 30, 0.1, 5.0, 61, 16},
+      {"SI soil ending above the tip", 2, 30, 0.1, 2.0, 61, 16},
+      {"SI short", 2, 10, 0.2, 5.0, 41, 41},
+  };
+  for (const Rows& c : cases) {
+    const bool si = c.iunit == 2;
+    auto s = ep_wall(c.iunit, c.ninc, c.h, si ? 1.0 : 120.0, si ? 1.0 : 12.0);
+    ep_layer(*s, 4, 0.0, c.bot, si ? 18.0 : 0.07, 0.0, 30.0);
+    s->run.plot.open(testing::ep_scratch("plot.out"));
+    const auto run = run_generated(*s);
+    s->run.plot.close();
+    ASSERT_FALSE(run.ended) << c.name << ": " << run.message;
+    EXPECT_EQ(s->pressure.NR, c.nr) << c.name;
+    const std::string table = testing::read_file(s->run.ep_path);
+    EXPECT_EQ(table.substr(0, table.find('\n')), std::to_string(c.nr)) << c.name;
+    EXPECT_EQ(count(table, "\n"), c.nr + 1) << c.name;
+    EXPECT_EQ(ep_cell(*s, kDEPTH, c.nr), c.ninc * c.h) << c.name;
+    const std::string plot = testing::read_file(testing::ep_scratch("plot.out"));
+    EXPECT_EQ(plot.substr(0, plot.find('\n')), std::to_string(c.shown) + " 1") << c.name;
+    EXPECT_EQ(count(plot, "\n"), c.shown + 1) << c.name;
+    const size_t head = run.report.find("--------       ------------------------");
+    ASSERT_NE(head, std::string::npos);
+    EXPECT_EQ(count(run.report.substr(head), "\n"), c.shown + 1) << c.name;
+    EXPECT_EQ(count(run.report, "EXTENDED TO THE TIP"), c.bot < c.ninc * c.h ? 1 : 0) << c.name;
+  }
+}
+
+// Soil described below the tip loads no station beyond it, and the tip
+// station of an SI wall (29 x 0.1 just above 2.9 in doubles) takes its own
+// load from the row read back at 2.9.
+TEST(PressureTable, SiTipStationTakesItsOwnLoad) {
+  auto s = ep_wall(2, 29, 0.1, 2.9, 1.0);
+  ep_layer(*s, 4, 0.0, 6.0, 18.0, 0.0, 30.0);
+  const auto run = run_generated(*s);
+  ASSERT_FALSE(run.ended) << run.message;
+  const double ka = 1.0 / 3.0;
+  for (int j : {1, 28, 29}) {
+    const double expected = ka * 18.0 * 0.1 * j * 0.1;
+    EXPECT_NEAR(s->stations.Q[j], expected, 1e-4 * expected) << j;
+  }
+  EXPECT_EQ(s->stations.Q[30], 0.0);
+}
+
+// SI, HF = 1.3 m: the last step of the sublayer above it lands a rounding
+// below 1.3 in doubles. It is the excavation line: the undrained clay's
+// gradient there still leaves the water out of the active part, and the
+// excavation-side water share keeps the value of the step before.
+TEST(PressureTable, StepAtTheExcavationLineWithinTolerance) {
+  auto s = ep_wall(2, 20, 0.2, 1.3, 1.0);
+  s->soil.ZWB = 0.0;
+  s->soil.ZWE = 1.0;
+  ep_layer(*s, 1, 0.0, 5.0, 18.0, 5.0, 0.0);
+  const auto run = testing::run_epress(*s);
+  ASSERT_FALSE(run.ended) << run.message;
+  ASSERT_GT(ep_cell(*s, kDEPTH, 27), 1.3);
+  ASSERT_LT(ep_cell(*s, kDEPTH, 27), 1.3 + 1e-12);
+  const double ka = s->pressure.KA[0], gw = double(9.81f);
+  const double active = ka * 18.0 * 1.3 - gw * 1.3 - 10.0 * std::sqrt(ka);
+  // Net water: the backfill's 1.3 m less the excavation side's 0.3 m.
+  EXPECT_NEAR(ep_cell(*s, kPLOAD, 27), active + gw * 1.0, 1e-9);
+  EXPECT_NEAR(ep_cell(*s, kPTOT, 27), ka * 18.0 * 1.3 - 10.0 * std::sqrt(ka) - gw * 0.25, 1e-9);
+}
+
+// Below ZWIDTH the table is scaled by WP instead of WA, and stays so.
+TEST(PressureTable, WidthSwitchesAtZwidth) {
+  auto s = ep_wall(1, 20, 12.0, 120.0, 12.0);
+  s->control.ZWIDTH = 60.0;
+  s->soil.WP = 6.0;
+  ep_layer(*s, 4, 0.0, 300.0, 0.07, 0.0, 30.0);
+  const auto run = run_generated(*s);
+  ASSERT_FALSE(run.ended) << run.message;
+  const double ka = 1.0 / 3.0;
+  EXPECT_NEAR(s->stations.Q[5], ka * 0.07 * 60.0 * 12.0 * 12.0, 1e-3);
+  EXPECT_NEAR(s->stations.Q[6], ka * 0.07 * 72.0 * 6.0 * 12.0, 1e-3);
+  EXPECT_EQ(s->soil.WCUR, 6.0);
+}
+
+}  // namespace
+}  // namespace korven
+
+namespace korven {
+namespace {
+
+// The table's value writers give exactly the general E12.5 and 1PE12.5
+// text: halves, carries into the exponent, signs, zero and three-digit
+// exponents; the reader gives back what a general conversion reads.
+TEST(PressureTable, TableValueWriterMatchesTheGeneralWriter) {
+  std::vector<double> values = {
+      0.0,     -0.0,    1.0,      -1.0,     9.999995,   9.999994999, 0.999995,  123456.5, 1.234565,
+      1.0e-12, -2.5e-7, 99999.5,  1.0e99,   9.99999e98, 1.0e100,     -3.0e-101, 5.0e-324, 1.0e308,
+      12345.5, 12344.5, 123456.5, 123455.5, 999999.5,   -0.0625,     1.0e-30,   3.0e30,   0.5};
+  unsigned state = 12345u;
+  for (int k = 0; k < 20000; ++k) {
+    state = state * 1664525u + 1013904223u;
+    const double mant = (state >> 8) / double(1u << 24) * 2.0 - 1.0;
+    values.push_back(mant * std::pow(10.0, static_cast<int>(state % 30) - 15));
+  }
+  for (double v : values) {
+    char buf[40];
+    ASSERT_EQ(std::string(buf, put_e12_5(buf, v)), edit_E(v, 12, 5)) << v;
+    ASSERT_EQ(std::string(buf, put_1pe12_5(buf, v)), edit_E(v, 12, 5, 1)) << v;
+    // Read back as any conversion reads the text.
+    const std::string text = edit_E(v, 12, 5);
+    const char* from = text.c_str() + text.find_first_not_of(' ');
+    const char* end = text.c_str() + text.size();
+    double back = 0.0;
+    const char* next = nullptr;
+    if (parse_table_value(from, end, back, next)) {
+      ASSERT_EQ(back, std::strtod(text.c_str(), nullptr)) << text;
+      ASSERT_EQ(next, end);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace korven

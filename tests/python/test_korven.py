@@ -1,0 +1,424 @@
+"""The korven Python package over libkorven.
+
+Run by ctest with the system python3: PYTHONPATH names the package of the
+build tree, KORVEN_CLI the korven program and KORVEN_SOURCE_DIR the sources.
+"""
+
+import math
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import unittest
+
+import korven
+
+SOURCE = os.environ["KORVEN_SOURCE_DIR"]
+CLI = os.environ["KORVEN_CLI"]
+EXAMPLE = os.path.join(SOURCE, "examples", "anchored-wall.dat")
+GOLDEN = os.path.join(SOURCE, "tests", "golden")
+
+
+def read(path):
+    with open(path, encoding="latin-1") as f:
+        return f.read()
+
+
+def write(path, text):
+    with open(path, "w", encoding="latin-1") as f:
+        f.write(text)
+
+
+def with_wall(text, defmax=None, kcont=None):
+    """The example input with another allowable deflection or CONTINUE."""
+    lines = text.splitlines()
+    if defmax is not None:
+        wall = lines[2].split()
+        wall[2] = defmax
+        lines[2] = " ".join(wall)
+    if kcont is not None:
+        lines[-1] = str(kcont)
+    return "\n".join(lines) + "\n"
+
+
+# The soft-clay cantilever whose overlapping layers put a curve below the
+# soil of the excavation side: the p-y services stop the run with code 4.
+STOP_CODE_INPUT = """SOFT CLAY RUN
+1 0 1 1 0 1 2 0 0 0 0 0 0 0 0
+30 12.0 10.0 0.0001 0.0 12.0 360.0 100 0 0 0
+0.0 30.0 1
+0 0 6 0
+PZ27 SHEET PILE
+18.0 0.0 18.0 12.0 0.0 0.0 0.375 0.375
+0.0 0.0 0.0 184.2 0.0 0.0 0.0 0.0 29000000.0 0.0 0.0 0
+0 0 0.0 0 0 0 0 1 2 0
+PZ27
+0 0
+0
+0
+3
+0.0 0.0
+180.0 30.0
+360.0 30.0
+180.0 12.0 12.0 600.0 600.0 1.0 0 0.0 0.0
+0 0 0 0 0 0
+0
+2 1 0
+1 0 240
+0.065 6 0 0.01 0 0
+0.065 6 0 0.01 0 0
+1 200 260
+0.065 6 0 0.01 0 0
+0.065 6 0 0.01 0 0
+0
+"""
+
+
+class Scratch(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.mkdtemp(prefix="korven-test-")
+
+    def tearDown(self):
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+    def file(self, name, text):
+        path = os.path.join(self.dir, name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        write(path, text)
+        return path
+
+
+class AnchoredWall(Scratch):
+    """The README wall: results read from the files agree with statics."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.result = korven.run(EXAMPLE)
+        cls.wall = cls.result.problems[0]
+
+    def test_run_completes_with_one_problem(self):
+        self.assertTrue(self.result.completed)
+        self.assertEqual(self.result.status, korven.COMPLETED)
+        self.assertEqual(len(self.result.problems), 1)
+        self.assertTrue(self.wall.completed)
+        self.assertEqual(self.wall.message, "ANALYSIS COMPLETED")
+        self.assertEqual(self.wall.title, read(EXAMPLE).splitlines()[0].strip())
+        self.assertGreater(self.wall.iterations, 0)
+        self.assertEqual(self.wall.units["system"], "English")
+
+    def test_stations_in_equilibrium(self):
+        # The net force per station holds the loads, the soil reaction and
+        # the support forces: a free wall sums them, and their moments, to 0.
+        stations = self.wall.stations
+        self.assertEqual(len(stations), 31)
+        self.assertEqual([s["depth"] for s in stations], [12.0 * j for j in range(31)])
+        scale = max(abs(s["net_force"]) for s in stations)
+        force = sum(s["net_force"] for s in stations)
+        moment = sum(s["net_force"] * s["depth"] for s in stations)
+        self.assertLess(abs(force), 1e-3 * scale)
+        self.assertLess(abs(moment), 1e-3 * scale * 360.0)
+        # The shear is the slope of the moment along the wall.
+        for above, here, below in zip(stations, stations[1:], stations[2:]):
+            slope = (below["moment"] - above["moment"]) / 24.0
+            self.assertAlmostEqual(here["shear"], slope, delta=1e-3 * abs(slope) + 1.0)
+
+    def test_tie_back_forces_follow_its_geometry(self):
+        (tie,) = self.wall.supports
+        self.assertEqual((tie["kind"], tie["number"], tie["station"]), ("tie back", 1, 5))
+        self.assertEqual((tie["depth"], tie["spacing"], tie["angle"]), (5.0, 8.0, 15.0))
+        self.assertEqual(tie["prestress"], 30000.0)
+        along = tie["horizontal_force_per_station"] / math.cos(math.radians(tie["angle"]))
+        self.assertAlmostEqual(tie["force_per_station"], along, delta=1e-4 * abs(along))
+        self.assertAlmostEqual(tie["force"], tie["force_per_station"] * tie["spacing"], delta=1.0)
+        # The tie back is the only support: it carries the net force of its station.
+        at_tie = self.wall.stations[tie["station"]]["net_force"]
+        load = self.wall.stations[tie["station"] - 1]["net_force"]
+        self.assertAlmostEqual(at_tie, tie["horizontal_force_per_station"] + load, delta=1.0)
+        self.assertEqual(tie["wale_type"], 2)
+        self.assertAlmostEqual(tie["wale_equivalent_load"], -tie["horizontal_force_per_station"],
+                               delta=1.0)
+
+    def test_earth_pressure_is_the_specified_diagram(self):
+        rows = self.wall.earth_pressure
+        self.assertEqual([(r["depth"], r["pressure"]) for r in rows],
+                         [(0.0, 0.0), (43.2, 38.6), (216.0, 38.6), (300.0, 15.0), (360.0, 0.0)])
+        self.assertTrue(all(r["pload"] == r["pressure"] for r in rows))
+
+    def test_user_py_curves_at_their_stations(self):
+        curves = self.wall.py_curves
+        self.assertEqual([(c["station"], c["depth"]) for c in curves],
+                         [(18, 216.0), (24, 288.0), (30, 360.0)])
+        self.assertEqual(curves[2]["y"], [-10.0, -3.0, -1.0, -0.2, 0.0, 0.2, 1.0, 3.0, 10.0])
+        self.assertEqual(curves[2]["p"][0], 960.0)
+
+    def test_outputs_equal_the_korven_program_byte_for_byte(self):
+        mine = korven.run(EXAMPLE, out_dir=os.path.join(self.dir, "py"))
+        subprocess.run([CLI, "run", EXAMPLE, "--out", os.path.join(self.dir, "cli")], check=True,
+                       stdout=subprocess.DEVNULL)
+        for ext in ("out", "plt", "mon"):
+            ours = read(os.path.join(self.dir, "py", "anchored-wall." + ext))
+            theirs = read(os.path.join(self.dir, "cli", "anchored-wall." + ext))
+            self.assertEqual(ours, theirs, ext)
+        self.assertEqual(mine.report, read(mine.files["report"]))
+        self.assertEqual(sorted(mine.files), ["monitor", "plot", "report"])
+
+    def test_to_pandas(self):
+        try:
+            import pandas  # noqa: F401
+        except ImportError:
+            self.skipTest("pandas is not installed")
+        frames = self.result.to_pandas()
+        stations = frames["stations"]
+        self.assertEqual(len(stations), 31)
+        self.assertEqual(stations["moment"].abs().max(), abs(self.wall.largest("moment")["moment"]))
+        self.assertEqual(list(frames["supports"]["force"]), [self.wall.supports[0]["force"]])
+        self.assertEqual(len(frames["py_curves"]), 27)
+        self.assertEqual(len(frames["earth_pressure"]), 5)
+        self.assertTrue((stations["problem"] == 1).all())
+
+    def test_to_pandas_without_pandas_says_what_is_missing(self):
+        saved = sys.modules.get("pandas")
+        sys.modules["pandas"] = None  # makes "import pandas" fail
+        try:
+            with self.assertRaisesRegex(ImportError, "needs pandas"):
+                self.result.to_pandas()
+        finally:
+            if saved is None:
+                del sys.modules["pandas"]
+            else:
+                sys.modules["pandas"] = saved
+
+
+class Runs(Scratch):
+    def test_each_call_gives_what_the_input_gives_alone(self):
+        other = os.path.join(GOLDEN, "sand", "input.dat")
+        first = korven.run(EXAMPLE, out_dir=os.path.join(self.dir, "a"))
+        korven.run(other, out_dir=os.path.join(self.dir, "b"))
+        again = korven.run(EXAMPLE, out_dir=os.path.join(self.dir, "c"))
+        for key in ("report", "plot", "monitor"):
+            self.assertEqual(read(first.files[key]), read(again.files[key]), key)
+
+    def test_two_problems_and_a_failed_solve(self):
+        text = read(EXAMPLE)
+        both = self.file("long.dat", with_wall(text, kcont=1) + with_wall(text, defmax="1.0E-6"))
+        alone = korven.run(EXAMPLE)
+        run = korven.run(both)
+        first, second = run.problems
+        self.assertTrue(first.completed)
+        self.assertEqual(first.stations, alone.problems[0].stations)
+        self.assertEqual(first.supports, alone.problems[0].supports)
+        self.assertFalse(second.completed)
+        self.assertRegex(second.message, r"^MAX ALLOWABLE DEFLECTION EXCEEDED AT \d+ STATIONS$")
+        self.assertEqual(second.stations, [])
+        self.assertEqual(len(second.py_curves), 3)
+        self.assertTrue(second.title.startswith("Long Term :"))
+
+    def test_engine_endings_raise_with_its_message(self):
+        lines = read(EXAMPLE).splitlines()
+        cases = [
+            (korven.ErrorStop, os.path.join(GOLDEN, "specdef-error-stop", "input.dat"),
+             r"^ERROR STOP -- STATIONS NOT IN ORDER$"),
+            (korven.StopCode, self.file("stop.dat", STOP_CODE_INPUT), r"^4$"),
+            (korven.InputError, self.file("short.dat", "\n".join(lines[:9]) + "\n"),
+             r"line 10"),
+        ]
+        for error, path, message in cases:
+            with self.subTest(error=error.__name__):
+                with self.assertRaises(error) as caught:
+                    korven.run(path)
+                self.assertIsInstance(caught.exception, korven.KorvenError)
+                self.assertRegex(caught.exception.message, message)
+                self.assertIn(caught.exception.message, str(caught.exception))
+                partial = caught.exception.run
+                self.assertFalse(partial.completed)
+                self.assertEqual(partial.status, caught.exception.status)
+                # The results of the problem that ended early are not believed
+                # (the closing block repeats what the store held).
+                self.assertEqual(partial.problems[-1].stations, [])
+                self.assertFalse(partial.problems[-1].completed)
+
+    def test_problems_before_an_error_stop_keep_their_results(self):
+        text = with_wall(read(EXAMPLE), kcont=1) + read(
+            os.path.join(GOLDEN, "specdef-error-stop", "input.dat"))
+        with self.assertRaises(korven.ErrorStop) as caught:
+            korven.run(self.file("second.dat", text))
+        first, second = caught.exception.run.problems
+        self.assertTrue(first.completed)
+        self.assertEqual(first.stations, korven.run(EXAMPLE).problems[0].stations)
+        self.assertEqual(second.stations, [])
+
+    def test_missing_input(self):
+        with self.assertRaises(FileNotFoundError):
+            korven.run(os.path.join(self.dir, "none.dat"))
+
+    def test_caller_folder_untouched_and_threads_take_turns(self):
+        # Two inputs of the same name write to the same folder at once: each
+        # call must read back its own results.
+        text = read(EXAMPLE)
+        soft = self.file("soft/wall.dat", with_wall(text, defmax="1.0E-6"))
+        stiff = self.file("stiff/wall.dat", text)
+        here = os.getcwd()
+        out = os.path.join(self.dir, "out")
+        results = {}
+
+        def work(name, path):
+            for n in range(3):
+                results[(name, n)] = korven.run(path, out_dir=out)
+
+        threads = [threading.Thread(target=work, args=a) for a in (("soft", soft),
+                                                                    ("stiff", stiff))]
+        for t in threads:
+            t.start()
+        for t in threads:
+            t.join()
+        self.assertEqual(os.getcwd(), here)
+        for n in range(3):
+            self.assertFalse(results[("soft", n)].problems[0].completed)
+            self.assertTrue(results[("stiff", n)].problems[0].completed)
+            self.assertEqual(results[("stiff", n)].problems[0].stations,
+                             results[("stiff", 0)].problems[0].stations)
+
+
+class GeneratedCurves(Scratch):
+    def test_curves_of_the_py_file_match_the_solver_curves(self):
+        run = korven.run(os.path.join(GOLDEN, "sand", "input.dat"))
+        (sand,) = run.problems
+        self.assertEqual(len(sand.py_curves), 5)
+        for curve in sand.py_curves:
+            excavation, backfill = curve["excavation"], curve["backfill"]
+            self.assertEqual((len(excavation), len(backfill)), (17, 17))
+            self.assertEqual(curve["station"], round(curve["depth"] / 12.0))
+            # The solver's curve: backfill mirrored to negative deflection,
+            # then the excavation side from its second point, opposing it.
+            expect_y = [-y for y, _ in reversed(backfill)] + [y for y, _ in excavation[1:]]
+            expect_p = [p for _, p in reversed(backfill)] + [-p for _, p in excavation[1:]]
+            for got, want in zip(curve["y"] + curve["p"], expect_y + expect_p):
+                self.assertAlmostEqual(got, want, delta=1e-3 * abs(want) + 1e-9)
+
+    def test_every_golden_case_solves_to_a_wall_in_equilibrium(self):
+        # The net forces of the stations (loads, soil, supports and the
+        # reactions of specified points) of a solved wall sum to zero.
+        solved = 0
+        # A wall whose tip is held in slope as well as deflection carries a
+        # couple there that no station's net force shows; the golden test
+        # checks those walls with the couple read from the report.
+        held_in_slope = {"nonlinear-cantilever"}
+        for case in sorted(set(os.listdir(GOLDEN)) - held_in_slope):
+            with self.subTest(case=case):
+                try:
+                    run = korven.run(os.path.join(GOLDEN, case, "input.dat"))
+                except korven.KorvenError as e:
+                    run = e.run
+                for problem in run.problems:
+                    if not problem.completed:
+                        continue
+                    solved += 1
+                    depths = [s["depth"] for s in problem.stations]
+                    h = depths[1] - depths[0]
+                    self.assertEqual(depths, [float('%.4e' % (j * h)) for j in range(len(depths))])
+                    forces = [s["net_force"] for s in problem.stations]
+                    self.assertLess(abs(sum(forces)), 1e-3 * max(map(abs, forces)) + 1e-9)
+        self.assertGreater(solved, 5)
+
+
+class PlotDataReader(unittest.TestCase):
+    """The reader on small plot-data texts of the shapes a run can leave."""
+
+    STATIONS = ("    0.0000E+00    1.0000E-01    0.0000E+00    0.0000E+00    5.0000E+00"
+                "    1.0000E+09    0.0000E+00\n"
+                "    1.2000E+01    5.0000E-02    6.0000E+01    5.0000E+00   -5.0000E+00"
+                "    1.0000E+09   -2.0000E+00\n")
+    TIE = ("1\n     1      1     1.000E+00       8.0000E+00       1.5000E+00       1.5000E+01"
+           "      -5.0000E+00      -5.1764E+00      -4.1411E+01       0.0000E+00\n"
+           "1\n     1      1     4.000E+01       5.0000E+00       3.0000E+01\n0\n")
+
+    def test_shapes(self):
+        from korven import _plotdata
+
+        ep = "2 1\n" + "   0.00000E+00" * 9 + "  \n" + "   0.12000E+02" * 9 + "  \n"
+        cases = {
+            # A solved problem with a tie back on a wale, then one whose solve
+            # failed: its block is the header alone, stage code 0 as well.
+            "two problems": (ep + "1 0\n0 2 1\n" + self.STATIONS + self.TIE + "0\n1 0\n0 2 1\n",
+                             [(2, 1, True, 1), (0, 1, False, 0)]),
+            # A run that ended before its first earth-pressure block.
+            "closing block only": ("0 0 2\n", [(None, None, False, 0)]),
+            # A stop code in the second problem: its file ends after the
+            # earth-pressure block.
+            "stopped": (ep + "2 0\n0 2 2\n" + self.STATIONS + "0\n0\n" + ep,
+                        [(2, 2, True, 0), (2, None, None, None)]),
+        }
+        for name, (text, expected) in cases.items():
+            with self.subTest(name):
+                problems = _plotdata.read_plot_data(text)
+                got = []
+                for p in problems:
+                    r = p["results"]
+                    got.append((None if p["earth_pressure"] is None else len(p["earth_pressure"]),
+                                p["py_iunit"],
+                                None if r is None else r["printed"],
+                                None if r is None else len(r["supports"])))
+                self.assertEqual(got, expected)
+        first = _plotdata.read_plot_data(cases["two problems"][0])[0]
+        (tie,) = first["results"]["supports"]
+        self.assertEqual((tie["kind"], tie["station"], tie["force"], tie["wale_type"],
+                          tie["wale_max_moment"]), ("tie back", 1, -41.411, 1, 30.0))
+        self.assertEqual(first["results"]["stations"][1]["soil_reaction"], -2.0)
+        self.assertEqual(first["earth_pressure"][1]["pcoh"], 12.0)
+
+
+class EmbedmentStudy(Scratch):
+    def test_variant_at_the_example_embedment_is_the_example(self):
+        sys.path.insert(0, os.path.join(SOURCE, "examples"))
+        try:
+            import embedment_study
+        finally:
+            sys.path.pop(0)
+        example = read(EXAMPLE)
+        same = korven.run(self.file("twelve.dat", embedment_study.variant(example, 12)))
+        self.assertEqual(same.problems[0].stations, korven.run(EXAMPLE).problems[0].stations)
+        longer = korven.run(self.file("sixteen.dat", embedment_study.variant(example, 16)))
+        self.assertEqual(len(longer.problems[0].stations), 18 + 16 + 1)
+        self.assertEqual([c["station"] for c in longer.problems[0].py_curves], [18, 24, 30, 34])
+
+
+class Library(Scratch):
+    def test_found_beside_the_package_and_through_korven_library(self):
+        package = os.path.dirname(korven.__file__)
+        library = korven.find_library()
+        copy = os.path.join(self.dir, "korven")
+        shutil.copytree(package, copy, ignore=shutil.ignore_patterns("__pycache__"))
+        write(os.path.join(copy, "_settings.py"),
+              read(os.path.join(package, "_settings.py")).replace(
+                  "LIBRARY_RELATIVE =", "LIBRARY_RELATIVE = None and"))
+        os.symlink(library, os.path.join(copy, "libkorven.so"))
+        env = dict(os.environ, PYTHONPATH=self.dir)
+        env.pop("KORVEN_LIBRARY", None)
+        probe = "import korven; print(korven.find_library()); korven.run(%r)" % EXAMPLE
+        found = subprocess.run([sys.executable, "-c", probe], env=env, check=True,
+                               stdout=subprocess.PIPE, text=True).stdout.strip()
+        self.assertEqual(found, os.path.join(copy, "libkorven.so"))
+        env["KORVEN_LIBRARY"] = os.path.join(self.dir, "no-such-lib.so")
+        failed = subprocess.run([sys.executable, "-c", probe], env=env,
+                                stderr=subprocess.PIPE, text=True)
+        self.assertNotEqual(failed.returncode, 0)
+        self.assertIn("LibraryNotFound: KORVEN_LIBRARY names no file", failed.stderr)
+
+    def test_a_library_that_cannot_load_is_an_error_not_a_hang(self):
+        not_a_library = self.file("libkorven.so", "not a shared object\n")
+        saved = os.environ.get("KORVEN_LIBRARY")
+        os.environ["KORVEN_LIBRARY"] = not_a_library
+        try:
+            with self.assertRaisesRegex(korven.KorvenError, "ended without a status"):
+                korven.run(EXAMPLE)
+        finally:
+            if saved is None:
+                del os.environ["KORVEN_LIBRARY"]
+            else:
+                os.environ["KORVEN_LIBRARY"] = saved
+
+
+if __name__ == "__main__":
+    unittest.main()
