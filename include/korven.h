@@ -19,6 +19,7 @@ extern "C" {
 #define KORVEN_ERROR_STOP 2  /* an error stop ended the run; message holds its text */
 #define KORVEN_STOP_CODE 3   /* a generator ended the run with a stop code; message holds it */
 #define KORVEN_INPUT_ERROR 4 /* the run files or the input data could not be read */
+#define KORVEN_NOT_HELD 5    /* nothing holds the wall (singular equations); message says where */
 
 /* Runs every problem named by NAMES.dat in the current folder. Returns 1 and
  * does nothing else when first or second differs from the agreed pair;

@@ -81,6 +81,20 @@ TEST(Cli, RunWritesFilesBesideTheInputAndReportsTheEnding) {
   EXPECT_NE(r.out.find("cannot read the input data file"), std::string::npos);
 }
 
+// A load on a wall without supports, springs or soil: non-zero exit, and
+// the reason in words.
+TEST(Cli, WallThatNothingHoldsExitsNonZeroWithTheReason) {
+  const std::string dir = scratch();
+  write_file(dir + "/free.dat",
+             "FREE\n1 0 1 1 0 0 0 0 0 0 0 0 0 0 0\n10 12.0 1.0 0.001 0 12 120 0 0 0 0\n0 10 1\n"
+             "0 0 0 0\nSTEEL\n12 0 0 0 0 0 0 0\n0 0 0 1000 0 0 0 0 29000000 0 0 0\n"
+             "0 0 0 0 0 0 0 0 0\nCAT\n0 0\n1\n1 0 0 100 0 0\n0\n0\n");
+  const CliResult r = korven("run " + dir + "/free.dat");
+  EXPECT_EQ(r.code, 1) << r.out;
+  EXPECT_NE(r.out.find("ended without a solution: the wall is not held"), std::string::npos)
+      << r.out;
+}
+
 // A problem that fails to close still reports how it ended, and says that
 // it has no results.
 TEST(Cli, SummaryOfAProblemWithoutResults) {

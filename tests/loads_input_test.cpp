@@ -317,7 +317,9 @@ Problem pressure_problem() {
 
 TEST(SpecifiedPressure, LoadsTheStationsByInterpolation) {
   auto store = std::make_unique<Store>();
-  const auto out = testing::run_case(pressure_problem().text(), store.get());
+  Problem p = pressure_problem();
+  p.supports = "1\n0 10 1 1000 0\n";  // springs along the wall hold it against the pressure
+  const auto out = testing::run_case(p.text(), store.get());
   ASSERT_EQ(out.status, KORVEN_COMPLETED) << out.message;
   std::vector<double> want(11, 0.0);
   want[2] = 24.0 + 72.0 * (24.0 - 15.0) / 15.0;  // between the first two points

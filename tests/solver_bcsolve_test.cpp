@@ -337,9 +337,11 @@ TEST(SolverRecursion, SameBitsAsTheRowByRowRecursion) {
   }
 }
 
+// Without rigidity or springs nothing resists a motion of the wall: unloaded
+// it stays at rest (zero or the specified deflections); loaded, nothing
+// holds it and the solve ends the run.
 TEST(SolverRecursion, ZeroRigidityGivesZeroOrSpecifiedDeflections) {
   auto s = make_wall(10, 1.0, 0.0);
-  fill(s->stations.Q, 0, 10, 5.0);
   add_point(*s, 1, 4, 0.25, 0.0);
   add_point(*s, 2, 8, 0.0, 0.01);
   working_copies(*s);
@@ -348,6 +350,20 @@ TEST(SolverRecursion, ZeroRigidityGivesZeroOrSpecifiedDeflections) {
   EXPECT_EQ(y[4], 0.25);
   EXPECT_NEAR((y[9] - y[7]) / 2.0, 0.01, 1e-15);
   for (int j : {-1, 0, 1, 2, 3, 5, 6, 10, 11}) EXPECT_EQ(y[j], 0.0) << "station " << j;
+}
+
+TEST(SolverRecursion, ZeroRigidityUnderLoadIsNotHeld) {
+  auto s = make_wall(10, 1.0, 0.0);
+  fill(s->stations.Q, 0, 10, 5.0);
+  add_point(*s, 1, 4, 0.25, 0.0);
+  working_copies(*s);
+  try {
+    BCSOLVE(*s);
+    FAIL() << "a loaded wall without rigidity or springs was solved";
+  } catch (const RunEnd& end) {
+    EXPECT_EQ(end.kind, RunEnd::Kind::NotHeld);
+    EXPECT_NE(end.message.find("not held"), std::string::npos) << end.message;
+  }
 }
 
 TEST(SolverRecursion, CountsChangesAndExceedances) {

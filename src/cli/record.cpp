@@ -61,6 +61,8 @@ std::string status_text(int status) {
       return "ended on a stop code";
     case KORVEN_INPUT_ERROR:
       return "ended on unreadable input";
+    case KORVEN_NOT_HELD:
+      return "ended without a solution";
     case KORVEN_NO_RUN:
       return "was not made";
     default:

@@ -142,6 +142,12 @@ void run_driver(Store& store) {
         to_stderr(" *** " + end.message);
         end_of_run(store);
         break;
+      case RunEnd::Kind::NotHeld:
+        run.status = KORVEN_NOT_HELD;
+        run.report.print("/,/,A", {" *** " + end.message});
+        to_stderr(" *** " + end.message);
+        end_of_run(store);
+        break;
       case RunEnd::Kind::Quiet:
         end_of_run(store);
         break;

@@ -13,6 +13,8 @@ struct RunEnd {
     StopCode,    // code goes to standard error; no further report line
     InputError,  // unreadable run files or input data: message to report and standard error
     Quiet,       // the input asked to end the run (negative KIT or NSPEC): END OF ANALYSIS only
+    NotHeld,     // the wall is a mechanism (singular equations): reason to report and standard
+                 // error, then END OF ANALYSIS
   };
   Kind kind;
   std::string message;  // the report line (ErrorStop), the code (StopCode) or the reason
@@ -31,6 +33,9 @@ inline constexpr const char* kNonZeroBeyondEnd = "     ERROR -- NON-ZERO TABLE 4
 }
 [[noreturn]] inline void input_error(const std::string& reason) {
   throw RunEnd{RunEnd::Kind::InputError, reason};
+}
+[[noreturn]] inline void wall_not_held_end(const std::string& reason) {
+  throw RunEnd{RunEnd::Kind::NotHeld, reason};
 }
 [[noreturn]] inline void quiet_end() { throw RunEnd{RunEnd::Kind::Quiet, ""}; }
 

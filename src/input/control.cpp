@@ -88,12 +88,23 @@ void write_control_echo_and_wall(Store& store) {
 
   // Every station table holds NINC + 3 stations and the fictitious ones;
   // a wall also needs at least one increment of positive length.
+  const std::string wall = run.input.where("WALL");
   if (c.NINC > kMaxIncrements) error_stop(kTooMuchData);
-  if (c.NINC < 1)
-    input_error("record WALL: NINC must be at least 1, not " + std::to_string(c.NINC));
-  if (!(c.DX > 0.0)) input_error("record WALL: the increment length DX must be positive");
+  if (c.NINC < 1) input_error(wall + ": NINC must be at least 1, not " + std::to_string(c.NINC));
+  if (!(c.DX > 0.0)) input_error(wall + ": the increment length DX must be positive");
 
   if (c.KIT < 0) quiet_end();
+  // Each iteration writes a monitoring line whose iteration column holds
+  // four digits; that also bounds the work and the file one problem can ask for.
+  if (c.KIT > kMaxIterations) {
+    input_error(wall + ": KIT = " + std::to_string(c.KIT) + " iterations; at most " +
+                std::to_string(kMaxIterations) + " can be numbered in the monitoring file");
+  }
+  // A tolerance that is not positive can never be met: the iteration would
+  // run to KIT without closing.
+  if (c.KIT > 0 && !(c.TOLDEF > 0.0)) {
+    input_error(wall + ": the closure tolerance TOLDEF must be positive when the wall is iterated");
+  }
   if (c.KIT > 0) {
     report.print("6X,A,F10.3,A3", {label("MAXIMUM ALLOWABLE DEFLECTION"), c.DEFMAX, u.ULEN3});
     report.print("6X,A,1P,E10.3,A3", {label("DEFLECTION CLOSURE TOLERANCE"), c.TOLDEF, u.ULEN3});

@@ -11,6 +11,7 @@ namespace korven {
 
 inline constexpr int kMaxSpecPoints = 20;     // SPECDEF points
 inline constexpr int kMaxWallSections = 100;  // WALLSEC records
+inline constexpr int kMaxIterations = 9999;   // KIT: the monitoring line numbers iterations in I4
 
 struct ControlTables {
   std::string TITLE;  // title of the current problem, 70 characters

@@ -54,6 +54,11 @@ class InputFile {
   // Like read_text, but returns false at the end of the file instead.
   bool try_read_text(int w, std::string& out);
 
+  // "record NAME, line N" for the record just read, to open an input error.
+  std::string where(std::string_view record) const {
+    return "record " + std::string(record) + ", line " + std::to_string(line_number());
+  }
+
   // Number (1-based) of the last line a record took; 0 before any read.
   int line_number() const { return static_cast<int>(next_); }
 

@@ -49,11 +49,12 @@ double ei_at(const Store& store, int sta) {
 }
 
 // Echo of a load or restraint row: the form follows KROW and the previous
-// row's CONTD.
-void echo_row(OutFile& f, int krow, int prev_contd, int ifrom, int ito,
+// row's CONTD. The flag arithmetic is done in 64 bits: KROW is any integer
+// of the input, INT_MIN included.
+void echo_row(OutFile& f, int krow, long long prev_contd, int ifrom, int ito,
               const std::array<double, 6>& v) {
-  const int contd = krow - 1;
-  const int c = krow + 2 * prev_contd;
+  const long long contd = static_cast<long long>(krow) - 1;
+  const long long c = krow + 2 * prev_contd;
   std::vector<Value> vals;
   if (c == 2) {
     vals = {ifrom, contd};
@@ -132,7 +133,7 @@ void load_rows(Store& store) {
   if (nrow > kMaxLoadRows) error_stop(kTooMuchData);
   rows.NROW = std::max(nrow, 0);
   Distributor dist;
-  int prev_contd = 0;
+  long long prev_contd = 0;
   for (int k = 0; k < rows.NROW; ++k) {
     LoadRow& r = rows.load[k];
     in.read("LOADROW", {r.KROW, r.IFROM, r.ITO, r.QLOAD, r.TLOAD, r.PLOAD});
@@ -147,7 +148,7 @@ void load_rows(Store& store) {
                              r.KROW == 2 ? 1 : 0,
                              {0.0, r.QLOAD, 0.0, r.TLOAD, 0.0, -r.PLOAD},
                              named("LOADROW", k + 1)});
-    prev_contd = r.KROW - 1;
+    prev_contd = static_cast<long long>(r.KROW) - 1;
   }
 }
 
@@ -221,12 +222,16 @@ void support_rows(Store& store) {
   in.read("RESTCOUNT", {nrest});
   const int ntie = std::max(c.NTIE, 0);
   const int nstrut = std::max(c.NSTRUT, 0);
-  if (nrest > kMaxRestraintRows || ntie + nstrut > kMaxSupports) error_stop(kTooMuchData);
+  // Each count is checked before the two are added, so that the sum of two
+  // huge counts cannot wrap round and pass.
+  if (nrest > kMaxRestraintRows || ntie > kMaxSupports || nstrut > kMaxSupports - ntie) {
+    error_stop(kTooMuchData);
+  }
   rows.NREST = std::max(nrest, 0);
   rows.NSUP = ntie + nstrut;
   rows.NHINGE = 0;
   Distributor dist;
-  int prev_contd = 0;
+  long long prev_contd = 0;
   for (int k = 0; k < rows.NREST; ++k) {
     RestraintRow& r = rows.rest[k];
     in.read("RESTRAINT", {r.IFROM, r.ITO, r.KROW, r.SREST, r.RREST});
@@ -237,7 +242,7 @@ void support_rows(Store& store) {
                              r.KROW == 2 ? 1 : 0,
                              {0.0, 0.0, r.SREST, 0.0, r.RREST, 0.0},
                              named("RESTRAINT", k + 1)});
-    prev_contd = r.KROW - 1;
+    prev_contd = static_cast<long long>(r.KROW) - 1;
   }
   for (int k = 0; k < rows.NSUP; ++k) {
     const bool tie = k < ntie;

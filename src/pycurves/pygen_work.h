@@ -2,6 +2,7 @@
 // share. Internal to the generator.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -57,9 +58,18 @@ PyLayers PYLAYERS(Store& store);
 
 // Strength value at depth D; stops the run beyond the last point.
 // Depth of a curve below the soil surface of one side: D below the
-// excavation line in front of the wall, D + HF - LTOP(1) behind it.
+// excavation line in front of the wall, D + HF - LTOP(1) behind it. A curve
+// above the side's soil surface is computed as at that surface: no soil
+// lies over it.
 inline double side_depth(const SoilTables& s, double D, bool excavation) {
-  return excavation ? D : D + s.HF - (s.NL > 0 ? s.LTOP[0] : 0.0);
+  return std::max(excavation ? D : D + s.HF - (s.NL > 0 ? s.LTOP[0] : 0.0), 0.0);
+}
+
+// Depth that enters the ultimate resistance of p-y layer n: x itself in the
+// first layer, x below the layer top plus its equivalent depth below it;
+// never above the side's surface.
+inline double resistance_depth(const PyLayers& L, int n, double x) {
+  return n == 0 ? x : std::max(x - L.ZT[n] + L.ZEQ[n], 0.0);
 }
 
 // Sum of the resistance sums of the p-y layers above layer n, from which a

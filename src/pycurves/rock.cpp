@@ -116,7 +116,8 @@ double weak_rock_depth(const PyLayers& L, int n, double x) {
     if (L.LTPY[i] != 6 && L.LTPY[i] != 7) break;
     xr += L.ZB[i] - L.ZT[i];
   }
-  return xr;
+  // A point above the rock's surface on its side is computed as at the surface.
+  return std::max(xr, 0.0);
 }
 
 WeakRockSide weak_rock_side(double qa, double rqd, double krm, double eu, double xr, double b) {

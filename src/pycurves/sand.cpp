@@ -288,7 +288,7 @@ void SAND(Store& store, PyLayers& L, OutFile& file, int n, int first, int last) 
         const double S = resistance_above(L, n);
         L.ZEQ[n] = sand_eqdepth(store, phi, gam, b, x, S);
       }
-      const double z = n == 0 ? x : x - L.ZT[n] + L.ZEQ[n];
+      const double z = resistance_depth(L, n, x);
       const SandSide r = sand_side(store, exc, x, z, phi, gam, k);
       write_block(store, exc, x, r, phi, gam, k);
       if (exc) file.print_free({D + hf, 34});

@@ -80,15 +80,26 @@ struct Integral {
 };
 
 // Integrates the effective unit weight of a profile from the first layer
-// whose bottom lies below `start` down to X.
+// whose bottom lies below `start` down to X. A gap between two layers holds
+// no soil: it adds length but no weight, so that the mean times the depth
+// stays the overburden. A point at or above the next layer's top (in a gap,
+// or above the soil altogether) ends the walk there: no layer adds a part
+// "down to" a point above itself.
 Integral integrate(Store& store, const SideProfile& p, double start, double X) {
   Integral r;
+  double reached = start;  // depth down to which the walk has come
   for (int k = 0; k < p.N; ++k) {
     if (!(p.ZBOT[k] > start)) continue;
     const double zt = p.ZTOP[k], zb = p.ZBOT[k];
+    if (!(X > zt)) {
+      if (X > reached) r.L += X - reached;
+      return r;
+    }
+    if (zt > reached) r.L += zt - reached;
     if (zb < X) {
       r.S += (zb - zt) * 0.5 * (eff_top(p, k) + eff_bot(p, k));
       r.L += zb - zt;
+      reached = zb;
       continue;
     }
     const double t = zb > zt ? (X - zt) / (zb - zt) : 0.0;

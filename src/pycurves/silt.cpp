@@ -269,7 +269,7 @@ void SILT(Store& store, PyLayers& L, OutFile& file, int n, int first, int last) 
         const double S = resistance_above(L, n);
         L.ZEQ[n] = silt_eqdepth(store, phi, c, gam, b, x, S);
       }
-      const double z = n == 0 ? x : x - L.ZT[n] + L.ZEQ[n];
+      const double z = resistance_depth(L, n, x);
       const SiltSide r = silt_side(store, exc, x, z, phi, c, gam, k);
       if (exc) file.print_free({D + hf, 34});
       write_block(store, exc, x, r, phi, gam, k);

@@ -134,7 +134,7 @@ void SOFTCL(Store& store, PyLayers& L, OutFile& file, int n, int first, int last
         const double S = resistance_above(L, n);
         L.ZEQ[n] = soft_clay_eqdepth(store, c, gam, b, S);
       }
-      const double z = n == 0 ? x : x - L.ZT[n] + L.ZEQ[n];
+      const double z = resistance_depth(L, n, x);
       if (exc) file.print_free({D + hf, 34});
       const SoftClaySide r = soft_clay_side(store, exc, x, z, c, gam, e50);
       write_block(store, exc, x, b, c, gam, e50);

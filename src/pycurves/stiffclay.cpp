@@ -45,7 +45,10 @@ double factor_at(const double (&t)[N], double r) {
   // Depths above the surface of the side (not reached by the frame) take the
   // surface value, which keeps the square roots of the curve real.
   if (!(r > 0.0)) return t[0];
-  const int i = std::min(static_cast<int>(r), N - 2);
+  // Both tables are flat past their last point: a depth far below it (or a
+  // ratio too large for an int) takes the last value.
+  if (r >= N - 1) return t[N - 1];
+  const int i = static_cast<int>(r);
   return t[i] + (t[i + 1] - t[i]) * (r - i);
 }
 
@@ -290,7 +293,7 @@ void STIFFD(Store& store, PyLayers& L, OutFile& file, int n, int first, int last
         const double S = resistance_above(L, n);
         L.ZEQ[n] = stiff_clay_dry_eqdepth(c, gam, b, S);
       }
-      const double z = n == 0 ? x : x - L.ZT[n] + L.ZEQ[n];
+      const double z = resistance_depth(L, n, x);
       if (exc) file.print_free({D + hf, 34});
       rep.print(exc ? "/,/,9X,'AT THE EXCAVATION SIDE'" : "/,/,9X,'AT THE BACKFILL SIDE'");
       rep.print("/,/,10X,'DEPTH BELOW GS',5X,'DIAM',8X,'C',7X,'CAVG',4X,'GAMMA AVG',5X,'E50'");

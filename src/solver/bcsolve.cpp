@@ -25,6 +25,24 @@ std::string point_name(int i, int sta) {
          std::to_string(sta) + ")";
 }
 
+// A pivot at or below this fraction of its row's scale is rounding noise:
+// the wall has a free motion there. The pivot of a wall on springs scales as
+// h^3*S/EI; the elimination's rounding leaves free motions near 1e-14 and
+// below, and from about 1e-12 on the deflections of a held wall already
+// lose their leading digits to it.
+constexpr double kNullPivot = 1.0e-11;
+
+bool is_null_pivot(double e, double scale) { return !(std::fabs(e) > kNullPivot * scale); }
+
+// The station named is the wall's own: the rows of the fictitious stations
+// beyond the ends stand for the end stations.
+[[noreturn]] void wall_not_held(int station) {
+  wall_not_held_end(
+      "the wall is not held: the equations are singular at station " + std::to_string(station) +
+      " (no support, spring, specified deflection or soil short of its ultimate resistance "
+      "restrains the wall there)");
+}
+
 }  // namespace
 
 void check_specified_points(Store& store) {
@@ -67,7 +85,8 @@ SolveCounts BCSOLVE(Store& store) {
   int ip = 0;  // the specified point whose rows come next
   // Natural coefficients and pivot factor of the slope row (code 3), used
   // two rows later by the summed row (code 5).
-  double a3 = 0.0, b3 = 0.0, c3 = 0.0, m3 = 0.0;
+  double a3 = 0.0, b3 = 0.0, c3 = 0.0, m3 = 0.0, scale3 = 0.0;
+  bool unloaded3 = true;  // the slope row's own equation carries no load
 
   // The recursion coefficients of the two rows above and the station values
   // on either side travel with the row, so each station's inputs are read
@@ -91,14 +110,29 @@ SolveCounts BCSOLVE(Store& store) {
     const double ee = fp - gp;
     const double ef = h3 * st.QW[j] - 0.5 * h2 * (tm - tp);
 
+    // The size of the row's own coefficients: a pivot that elimination
+    // has cancelled down to rounding noise against it means nothing holds
+    // the wall in the direction this row stands for.
+    const double scale =
+        std::max({std::fabs(ea), std::fabs(eb), std::fabs(ec), std::fabs(ed), std::fabs(ee)});
+
     const double d = ea * br2 + eb;
     const double e = d * br1 + ea * cr2 + ec;
-    const double m = e == 0.0 ? 0.0 : -1.0 / e;
+    const double rhs = d * ar1 + ea * ar2 - ef;
+    const int code = st.ETYPE[j];
+    const bool plain = code < 2 || code > 5;
+    const bool null_pivot = is_null_pivot(e, scale);
+    // A null pivot of a plain row is a free motion of the wall. Unloaded,
+    // the motion stays at rest (the row's deflection is the one its code
+    // gives); a load on it has nothing to push against.
+    const double size = std::fabs(d * ar1) + std::fabs(ea * ar2) + std::fabs(ef);
+    const bool unloaded = std::fabs(rhs) <= kNullPivot * size;
+    if (null_pivot && plain && !unloaded) wall_not_held(std::clamp(j, 0, ninc));
+    const double m = null_pivot && plain ? 0.0 : e == 0.0 ? 0.0 : -1.0 / e;
     double cc = m * ee;
     double bb = m * (d * cr1 + ed);
-    double aa = m * (d * ar1 + ea * ar2 - ef);
+    double aa = m * rhs;
 
-    const int code = st.ETYPE[j];
     if (code != 1) {
       switch (code) {
         case 2:  // specified deflection
@@ -111,6 +145,8 @@ SolveCounts BCSOLVE(Store& store) {
           b3 = bb;
           c3 = cc;
           m3 = m;
+          scale3 = scale;
+          unloaded3 = unloaded;
           aa = -2.0 * h * c.SSPEC[ip];
           bb = 0.0;
           cc = 1.0;
@@ -124,7 +160,11 @@ SolveCounts BCSOLVE(Store& store) {
           // coefficients, as a zero pivot does in a plain row.
           const double r = m3 == 0.0 ? 0.0 : m / m3;
           const double t = r * (c3 - 1.0 + br1 * b3);
-          const double g = t == 1.0 ? 0.0 : 1.0 / (1.0 - t);
+          // The summed row's own pivot is this row's times 1 - t; null, the
+          // two rows leave a free motion, at rest when neither is loaded.
+          const bool null_sum = is_null_pivot(m3 == 0.0 ? e : e * (1.0 - t), scale + scale3);
+          if (null_sum && !(unloaded && unloaded3)) wall_not_held(std::clamp(j, 0, ninc));
+          const double g = null_sum || t == 1.0 ? 0.0 : 1.0 / (1.0 - t);
           cc = g * cc;
           bb = g * (bb + r * cr1 * b3);
           aa = g * (aa + r * (2.0 * h * c.SSPEC[ip] + a3 + ar1 * b3));
@@ -205,6 +245,9 @@ void BCDERIV(Store& store) {
   for (int k = 0; k < nrow; ++k) {
     const int s = rows.MSTA[k];
     const double tau = rows.MVAL[k];
+    // A couple farther than one station off the wall touches no result (and
+    // s +- 1 of a station near the int limits would overflow).
+    if (s < -2 || s > ninc + 2) continue;
     if (s + 1 >= -1 && s + 1 <= ninc + 1) {  // station j = s+1
       res.NETF[s + 1] += tau;
       res.SHEAR[s + 1] -= 0.5 * tau;

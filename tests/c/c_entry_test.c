@@ -71,8 +71,18 @@ int main(int argc, char **argv) {
   CHECK(strstr(message, "wall.dat") != NULL);
   CHECK(access("wall.dat", F_OK) != 0);
 
+  /* A load on a wall that nothing holds: its own status, and the reason. */
+  write_file("wall.dat",
+             "C ENTRY TEST\n1 0 1 1 0 0 0 0 0 0 0 0 0 0 0\n10 12.0 1.0 0.001 0 12 120 0 0 0 0\n"
+             "0 10 1\n0 0 0 0\nSTEEL\n12 0 0 0 0 0 0 0\n0 0 0 1000 0 0 0 0 29000000 0 0 0\n"
+             "0 0 0 0 0 0 0 0 0\nCAT\n0 0\n1\n1 0 0 100 0 0\n0\n0\n");
+  CHECK(IKORVEN(KORVEN_HANDSHAKE_FIRST, KORVEN_HANDSHAKE_SECOND) == 0);
+  CHECK(IKORVEN_STATUS(message, (int32_t)sizeof message) == KORVEN_NOT_HELD);
+  CHECK(strstr(message, "not held") != NULL);
+  CHECK(file_contains("wall.out", "not held"));
+
   /* A short buffer receives a terminated prefix. */
-  CHECK(IKORVEN_STATUS(message, 4) == KORVEN_INPUT_ERROR);
+  CHECK(IKORVEN_STATUS(message, 4) == KORVEN_NOT_HELD);
   CHECK(strlen(message) == 3);
 
   return failures == 0 ? 0 : 1;
