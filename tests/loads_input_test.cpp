@@ -340,6 +340,7 @@ TEST(SpecifiedPressure, SiTipStationTakesTheLastPointsLoad) {
   p.wall = "29 0.1 1 0.001 0 1 2.9 0 0 0 0";
   p.wallsec = "0 2.9 1\n";
   p.pressure = "2\n0 10\n2.9 39\n";
+  p.supports = "1\n0 29 1 1000 0\n";  // springs along the wall hold it against the pressure
   auto store = std::make_unique<Store>();
   const auto out = testing::run_case(p.text(), store.get());
   ASSERT_EQ(out.status, KORVEN_COMPLETED) << out.message;
