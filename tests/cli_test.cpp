@@ -73,7 +73,7 @@ TEST(Cli, RunWritesFilesBesideTheInputAndReportsTheEnding) {
   write_file(dir + "/bad.dat", "BAD\n1 0 0 zero\n");
   r = korven("run " + dir + "/bad.dat --out " + dir + "/elsewhere");
   EXPECT_EQ(r.code, 1) << r.out;
-  EXPECT_NE(r.out.find("korven: ended on unreadable input"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("korven: ended on an input error"), std::string::npos) << r.out;
   EXPECT_FALSE(read_file(dir + "/elsewhere/bad.out").empty());
 
   r = korven("run " + dir + "/missing.dat");

@@ -60,7 +60,7 @@ std::string status_text(int status) {
     case KORVEN_STOP_CODE:
       return "ended on a stop code";
     case KORVEN_INPUT_ERROR:
-      return "ended on unreadable input";
+      return "ended on an input error";
     case KORVEN_NOT_HELD:
       return "ended without a solution";
     case KORVEN_NO_RUN:
