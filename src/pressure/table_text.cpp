@@ -2,6 +2,9 @@
 // rows. The table has thousands of rows of 13 values, so its lines are
 // filled field by field with the report formatter's field writer instead
 // of going through a layout; the reader takes the fields back.
+#include <cstdint>
+#include <cstring>
+
 #include "pressure/pressure_work.h"
 #include "report/format.h"
 
@@ -22,24 +25,31 @@ char* put_1pe12_5(char* p, double v) { return edit_E_to(p, v, 12, 5, 1); }
 bool parse_table_value(const char* p, const char* end, double& v, const char*& next) {
   const bool neg = p < end && *p == '-';
   if (neg) ++p;
-  if (end - p < 11 || p[0] != '0' || p[1] != '.' || p[7] != 'E' || (p[8] != '+' && p[8] != '-')) {
-    return false;
-  }
+  if (end - p < 11) return false;
   if (end - p > 11 && !(p[11] == ' ' || p[11] == ',' || p[11] == '\n' || p[11] == '\r')) {
     return false;
   }
-  // Seven digit places, tested together: a character below '0' wraps round
-  // to a large unsigned value, so one test per place finds any non-digit.
-  const unsigned d[7] = {static_cast<unsigned>(p[2] - '0'), static_cast<unsigned>(p[3] - '0'),
-                         static_cast<unsigned>(p[4] - '0'), static_cast<unsigned>(p[5] - '0'),
-                         static_cast<unsigned>(p[6] - '0'), static_cast<unsigned>(p[9] - '0'),
-                         static_cast<unsigned>(p[10] - '0')};
-  if ((d[0] > 9) | (d[1] > 9) | (d[2] > 9) | (d[3] > 9) | (d[4] > 9) | (d[5] > 9) | (d[6] > 9)) {
-    return false;
-  }
-  const int n = static_cast<int>((((d[0] * 10 + d[1]) * 10 + d[2]) * 10 + d[3]) * 10 + d[4]);
-  const int e = static_cast<int>(d[5] * 10 + d[6]);
-  const int k = (p[8] == '-' ? -e : e) - 5;
+  // "0.DDDDDE" as one little-endian word, the exponent sign and its two
+  // digits as another: the fixed characters compared at once, the digit
+  // places tested together (a byte outside '0'..'9' sets its top bit in
+  // either the sum or the difference).
+  uint64_t head = 0;
+  std::memcpy(&head, p, sizeof head);
+  if ((head & 0xff0000000000ffffULL) != 0x4500000000002e30ULL) return false;
+  uint32_t tail = 0;
+  std::memcpy(&tail, p + 8, 3);
+  const char sign = static_cast<char>(tail & 0xff);
+  if (sign != '+' && sign != '-') return false;
+  const uint64_t digits = (head & 0x00ffffffffff0000ULL) | 0x3000000000003030ULL;
+  const uint64_t exp_digits = (tail & 0x00ffff00u) | 0x3030303030000030ULL;
+  const auto not_digits = [](uint64_t w) {
+    return ((w + 0x4646464646464646ULL) | (w - 0x3030303030303030ULL)) & 0x8080808080808080ULL;
+  };
+  if ((not_digits(digits) | not_digits(exp_digits)) != 0) return false;
+  const auto d = [&](int i) { return static_cast<int>(static_cast<unsigned char>(p[i]) - '0'); };
+  const int n = (((d(2) * 10 + d(3)) * 10 + d(4)) * 10 + d(5)) * 10 + d(6);
+  const int e = d(9) * 10 + d(10);
+  const int k = (sign == '-' ? -e : e) - 5;
   if (k > 22 || k < -22) return false;
   const double a = k >= 0 ? n * kPow10[k] : n / kPow10[-k];
   v = neg ? -a : a;
