@@ -1158,9 +1158,10 @@ std::string edit_E(double v, int w, int d, int scale, int e, char letter) {
 // written whole at p: five or six significant digits with ties to even on
 // the exact value, as scaled_digits gives them, laid out as " 0.DDDDDE+XX"
 // or " D.DDDDDE+XX" (a minus sign in place of the blank; "+XXX" without
-// the letter beyond 99). The two forms differ only in p[1]. Null, nothing
-// written, for a subnormal or a value too far from 1 for an exact power of
-// ten; such values take the general path.
+// the letter beyond 99). The two forms differ only in p[1]. A subnormal or
+// not finite value, one too far from 1 for an exact power of ten, or one
+// whose scaled value lies at a half goes on to the general writer.
+static char* edit_E_any_to(char* p, double v, int w, int d, int scale);
 static char* e12_5_chars(char* p, double v, int k) {
   static constexpr char kPairs[] =
       "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
@@ -1176,7 +1177,7 @@ static char* e12_5_chars(char* p, double v, int k) {
   if ((bits << 1) == 0) {
     p[1] = '0';
   } else {
-    if (biased == 0) return nullptr;
+    if (biased == 0 || biased == 0x7ff) return edit_E_any_to(p, v, 12, 5, k);
     const double a = std::fabs(v);
     const int sig = 5 + k;
     const uint32_t top = k == 0 ? 100000u : 1000000u;
@@ -1184,7 +1185,7 @@ static char* e12_5_chars(char* p, double v, int k) {
     int e = ((biased - 1023) * 78913) >> 18;
     for (;; ++e) {
       const int s = sig - 1 - e;
-      if (s > 22 || s < -22) return nullptr;
+      if (s > 22 || s < -22) return edit_E_any_to(p, v, 12, 5, k);
       const double q = s >= 0 ? a * kPow10[s] : a / kPow10[-s];
       // q < 10^(sig+1), so the whole part and the fraction are exact.
       const auto below = static_cast<uint32_t>(q);
@@ -1193,8 +1194,8 @@ static char* e12_5_chars(char* p, double v, int k) {
       if (frac > 0.5) {
         ++m;
       } else if (frac == 0.5) {
-        const double r = s >= 0 ? std::fma(a, kPow10[s], -q) : std::fma(-q, kPow10[-s], a);
-        if (r > 0.0 || (r == 0.0 && (m & 1) != 0)) ++m;
+        // Only the exact product can tell a half from its neighbours.
+        return edit_E_any_to(p, v, 12, 5, k);
       }
       // One place up when the estimate was low or the rounding carried
       // into the next decade.
@@ -1227,25 +1228,20 @@ static char* e12_5_chars(char* p, double v, int k) {
   return p + 12;
 }
 
-char* edit_E_to(char* p, double v, int w, int d, int scale) {
+// Every field the fast form above does not take.
+[[gnu::noinline]] static char* edit_E_any_to(char* p, double v, int w, int d, int scale) {
   if (std::isfinite(v) && (scale == 0 || scale == 1) && d >= 1 && !bad_real_field(w, d)) {
-    const double a = std::fabs(v);
-    const bool neg = std::signbit(v);
-    char* end = nullptr;
-    if (w == 12 && d == 5) {
-      // The fields of the earth-pressure table, written by the ten thousand.
-      end = e12_5_chars(p, v, scale);
-      if (end == nullptr) {
-        end = scale == 0 ? plain_E_chars(p, a, neg, 12, 5, 0, 'E')
-                         : plain_E_chars(p, a, neg, 12, 5, 1, 'E');
-      }
-    } else {
-      end = plain_E_chars(p, a, neg, w, d, scale, 'E');
-    }
+    char* end = plain_E_chars(p, std::fabs(v), std::signbit(v), w, d, scale, 'E');
     if (end != nullptr) return end;
   }
   const std::string field = edit_E(v, w, d, scale);
   return std::copy(field.begin(), field.end(), p);
+}
+
+char* edit_E_to(char* p, double v, int w, int d, int scale) {
+  // The fields of the earth-pressure table, written by the ten thousand.
+  if (w == 12 && d == 5 && (scale == 0 || scale == 1)) return e12_5_chars(p, v, scale);
+  return edit_E_any_to(p, v, w, d, scale);
 }
 
 std::string edit_G(double v, int w, int d, int scale, int e) {
