@@ -22,6 +22,9 @@ char* put_e12_5(char* p, double v) { return edit_E_to(p, v, 12, 5, 0); }
 
 char* put_1pe12_5(char* p, double v) { return edit_E_to(p, v, 12, 5, 1); }
 
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
+              "the table reader takes its fields as little-endian words");
+
 bool parse_table_value(const char* p, const char* end, double& v, const char*& next) {
   const bool neg = p < end && *p == '-';
   if (neg) ++p;
@@ -29,26 +32,32 @@ bool parse_table_value(const char* p, const char* end, double& v, const char*& n
   if (end - p > 11 && !(p[11] == ' ' || p[11] == ',' || p[11] == '\n' || p[11] == '\r')) {
     return false;
   }
-  // "0.DDDDDE" as one little-endian word, the exponent sign and its two
-  // digits as another: the fixed characters compared at once, the digit
-  // places tested together (a byte outside '0'..'9' sets its top bit in
-  // either the sum or the difference).
+  // "0.DDDDDE" as one little-endian word and "DDDE+XX" from p[3] as
+  // another, both whole loads: the fixed characters compared at once, the
+  // exponent's sign and digits taken from the second word's top bytes.
   uint64_t head = 0;
+  uint64_t tail = 0;
   std::memcpy(&head, p, sizeof head);
+  std::memcpy(&tail, p + 3, sizeof tail);
   if ((head & 0xff0000000000ffffULL) != 0x4500000000002e30ULL) return false;
-  uint32_t tail = 0;
-  std::memcpy(&tail, p + 8, 3);
-  const char sign = static_cast<char>(tail & 0xff);
-  if (sign != '+' && sign != '-') return false;
-  const uint64_t digits = (head & 0x00ffffffffff0000ULL) | 0x3000000000003030ULL;
-  const uint64_t exp_digits = (tail & 0x00ffff00u) | 0x3030303030000030ULL;
-  const auto not_digits = [](uint64_t w) {
-    return ((w + 0x4646464646464646ULL) | (w - 0x3030303030303030ULL)) & 0x8080808080808080ULL;
-  };
-  if ((not_digits(digits) | not_digits(exp_digits)) != 0) return false;
-  const auto d = [&](int i) { return static_cast<int>(static_cast<unsigned char>(p[i]) - '0'); };
-  const int n = (((d(2) * 10 + d(3)) * 10 + d(4)) * 10 + d(5)) * 10 + d(6);
-  const int e = d(9) * 10 + d(10);
+  const auto sign = static_cast<unsigned>((tail >> 40) & 0xff);
+  const auto x1 = static_cast<unsigned>((tail >> 48) & 0xff) - '0';
+  const auto x0 = static_cast<unsigned>(tail >> 56) - '0';
+  if ((sign != '+' && sign != '-') || x1 > 9 || x0 > 9) return false;
+  // The five digits behind three zeros, as eight digit places tested
+  // together (a byte outside '0'..'9' sets its top bit in the sum or the
+  // difference) and turned into a number in three multiplications.
+  uint64_t w = ((head << 8) & 0xffffffffff000000ULL) | 0x303030ULL;
+  if ((((w + 0x4646464646464646ULL) | (w - 0x3030303030303030ULL)) & 0x8080808080808080ULL) != 0) {
+    return false;
+  }
+  w -= 0x3030303030303030ULL;
+  w = w * 10 + (w >> 8);
+  w = (((w & 0x000000ff000000ffULL) * (100 + (1000000ULL << 32))) +
+       (((w >> 16) & 0x000000ff000000ffULL) * (1 + (10000ULL << 32)))) >>
+      32;
+  const int n = static_cast<int>(w);
+  const int e = static_cast<int>(x1 * 10 + x0);
   const int k = (sign == '-' ? -e : e) - 5;
   if (k > 22 || k < -22) return false;
   const double a = k >= 0 ? n * kPow10[k] : n / kPow10[-k];
