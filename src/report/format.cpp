@@ -11,6 +11,9 @@
 
 namespace korven {
 
+// The E12.5 and 1PE12.5 field writer, below with the other single fields.
+static char* e12_5_chars(char* p, double v, int k);
+
 namespace {
 
 // A double's exact decimal expansion has at most 767 significant digits and
@@ -964,6 +967,13 @@ class LayoutWriter {
       case Edit::D:
       case Edit::ES:
         if (!as_real(v, x)) return put_stars(out_, ds.w);
+        if (ds.edit == Edit::E && ds.w == 12 && ds.d == 5 && ds.e == 0 &&
+            (scale_ == 0 || scale_ == 1)) {
+          // The five-digit field of the plot-data tables, by the thousand.
+          char field[12];
+          out_.append(field, static_cast<size_t>(e12_5_chars(field, x, scale_) - field));
+          return;
+        }
         return put_E(out_, x, ds.w, ds.d, scale_, ds.e, ds.edit == Edit::D ? 'D' : 'E',
                      ds.edit == Edit::ES);
       case Edit::G:
