@@ -969,7 +969,7 @@ class LayoutWriter {
         if (!as_real(v, x)) return put_stars(out_, ds.w);
         if (ds.edit == Edit::E && ds.w == 12 && ds.d == 5 && ds.e == 0 &&
             (scale_ == 0 || scale_ == 1)) {
-          // The five-digit field of the plot-data tables, by the thousand.
+          // The five-digit field of the printed earth-pressure rows.
           char field[12];
           out_.append(field, static_cast<size_t>(e12_5_chars(field, x, scale_) - field));
           return;
@@ -1167,8 +1167,8 @@ std::string edit_E(double v, int w, int d, int scale, int e, char letter) {
 // The E12.5 and 1PE12.5 fields (k = 0 or 1) of a normal or zero value,
 // written whole at p: five or six significant digits with ties to even on
 // the exact value, as scaled_digits gives them, laid out as " 0.DDDDDE+XX"
-// or " D.DDDDDE+XX" (a minus sign in place of the blank; "+XXX" without
-// the letter beyond 99). The two forms differ only in p[1]. A subnormal or
+// or " D.DDDDDE+XX" (a minus sign in place of the blank). The two forms
+// differ only in p[1]. A subnormal or
 // not finite value, one too far from 1 for an exact power of ten, or one
 // whose scaled value lies at a half goes on to the general writer.
 static char* edit_E_any_to(char* p, double v, int w, int d, int scale);
@@ -1225,16 +1225,10 @@ static char* e12_5_chars(char* p, double v, int k) {
   p[3] = static_cast<char>('0' + head);
   std::memcpy(p + 4, kPairs + 2 * (tail / 100u), 2);
   std::memcpy(p + 6, kPairs + 2 * (tail % 100u), 2);
-  const int ax = x < 0 ? -x : x;
-  if (ax <= 99) {
-    p[8] = 'E';
-    p[9] = x < 0 ? '-' : '+';
-    std::memcpy(p + 10, kPairs + 2 * ax, 2);
-  } else {
-    p[8] = x < 0 ? '-' : '+';
-    p[9] = static_cast<char>('0' + ax / 100);
-    std::memcpy(p + 10, kPairs + 2 * (ax % 100), 2);
-  }
+  // Within 10^22 of the digits the exponent has two digits.
+  p[8] = 'E';
+  p[9] = x < 0 ? '-' : '+';
+  std::memcpy(p + 10, kPairs + 2 * (x < 0 ? -x : x), 2);
   return p + 12;
 }
 
