@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -330,6 +331,31 @@ TEST(FormatTest, FieldWriterGivesTheDescriptorsText) {
   char buf[16];
   EXPECT_EQ(std::string(buf, edit_E_to(buf, 1234.5, 12, 5)), " 0.12345E+04");
   EXPECT_EQ(std::string(buf, edit_E_to(buf, -1234.5, 12, 5, 1)), "-1.23450E+03");
+}
+
+// The table fields E12.5 and 1PE12.5 of a layout give the general writer's
+// text: halves of the last digit, carries into the next decade, zeros,
+// signs, tiny and huge values.
+TEST(FormatTest, TableFieldsOfALayoutMatchTheGeneralWriter) {
+  std::vector<double> values = {0.0, -0.0, 5e-324, 1e-310, 1.7976931348623157e308, kInf, kNaN};
+  std::mt19937_64 gen(7);
+  for (int i = 0; i < 20000; ++i) {
+    const int sig = i % 2 == 0 ? 5 : 6;
+    const double whole =
+        std::pow(10.0, sig - 1) + static_cast<double>(gen() % (sig == 5 ? 90000 : 900000));
+    const int x = static_cast<int>(gen() % 600) - 300;
+    for (double m : {whole + 0.5, std::pow(10.0, sig) - 0.5, whole + 0.25}) {
+      const std::string text = std::to_string(m) + "e" + std::to_string(x - sig + 1);
+      const double v = std::strtod(text.c_str(), nullptr);
+      for (double u : {v, std::nextafter(v, 0.0), std::nextafter(v, kInf)}) {
+        values.push_back(gen() % 2 == 0 ? u : -u);
+      }
+    }
+  }
+  for (double v : values) {
+    ASSERT_EQ(format("E12.5", {v}), edit_E(v, 12, 5) + "\n") << v;
+    ASSERT_EQ(format("1P,E12.5", {v}), edit_E(v, 12, 5, 1) + "\n") << v;
+  }
 }
 
 TEST(FormatTest, SingleEditDescriptors) {

@@ -33,7 +33,7 @@ TEST(NumberFile, ReadsWhatTheFreeFormatReaderReads) {
                            "I5,2(1X,D12.4)", "I5,2(1X,F20.3)"};
   std::string text;
   std::vector<double> expected_p, expected_y;
-  for (int r = 0; r < 400; ++r) {
+  for (int r = 0; r < 4000; ++r) {
     double p = mant(gen) * std::pow(10.0, static_cast<int>(gen() % 240) - 120);
     double y = mant(gen) * std::pow(10.0, static_cast<int>(gen() % 30) - 15);
     if (gen() % 2 == 0) p = -p;
@@ -46,7 +46,7 @@ TEST(NumberFile, ReadsWhatTheFreeFormatReaderReads) {
   reference.open_text(text);
   NumberFile file;
   file.open_text(text);
-  for (int r = 0; r < 400; ++r) {
+  for (int r = 0; r < 4000; ++r) {
     int k1 = -1, k2 = -2;
     double p1 = 1.0, y1 = 1.0, p2 = 2.0, y2 = 2.0;
     try {

@@ -1,6 +1,7 @@
 // The earth-pressure table: its rows, as written and read back, and the
 // loads it puts on the stations.
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -216,6 +217,23 @@ TEST(PressureTable, TableValueWriterMatchesTheGeneralWriter) {
     state = state * 1664525u + 1013904223u;
     const double mant = (state >> 8) / double(1u << 24) * 2.0 - 1.0;
     values.push_back(mant * std::pow(10.0, static_cast<int>(state % 30) - 15));
+  }
+  // Halfway between two five- or six-digit results, and the carry of
+  // 9.99995 and 9.999995 into the next decade, over the whole range: the
+  // double nearest the half and its neighbours on either side.
+  for (int k = 0; k < 20000; ++k) {
+    state = state * 1664525u + 1013904223u;
+    const int x = static_cast<int>(state % 614) - 307;
+    const bool six = (state >> 12) % 2 != 0;
+    const double digits = six ? 100000 + (state >> 13) % 900000 : 10000 + (state >> 13) % 90000;
+    const int sig = six ? 6 : 5;
+    for (double half : {digits + 0.5, std::pow(10.0, sig) - 0.5}) {
+      const std::string text = std::to_string(half) + "e" + std::to_string(x - sig + 1);
+      const double v = std::strtod(text.c_str(), nullptr);
+      for (double u : {v, std::nextafter(v, 0.0), std::nextafter(v, 2 * v)}) {
+        values.push_back(k % 2 != 0 ? -u : u);
+      }
+    }
   }
   for (double v : values) {
     char buf[40];

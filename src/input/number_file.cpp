@@ -1,6 +1,7 @@
 #include "input/number_file.h"
 
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <system_error>
@@ -37,6 +38,48 @@ bool parse_int(std::string_view t, int& out) {
   return res.ec == std::errc() && res.ptr == last;
 }
 
+// Exact powers of ten in double.
+constexpr double kPow10[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                               1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                               1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The usual fields of the file, [-]D[.DDD][E(+|-)XX] with at most 15
+// digits: the digits as a whole number n and the power of ten k it is
+// scaled by, both exact in a double while |k| <= 22, so one multiplication
+// or division rounds the exact value once, as any correct reader does.
+// False, nothing set, for any other form.
+bool parse_plain_real(const char* p, const char* last, double& out) {
+  const bool neg = p != last && *p == '-';
+  if (neg) ++p;
+  if (p == last || !is_digit(*p)) return false;
+  uint64_t n = 0;
+  int digits = 0;
+  int k = 0;
+  for (; p != last && is_digit(*p); ++p, ++digits) n = n * 10 + static_cast<unsigned>(*p - '0');
+  if (p != last && *p == '.') {
+    for (++p; p != last && is_digit(*p); ++p, ++digits, --k) {
+      n = n * 10 + static_cast<unsigned>(*p - '0');
+    }
+  }
+  if (digits > 15) return false;
+  if (p != last) {
+    if ((*p != 'E' && *p != 'e') || last - p < 3 || last - p > 5) return false;
+    const bool neg_x = p[1] == '-';
+    if (!neg_x && p[1] != '+') return false;
+    int x = 0;
+    for (p += 2; p != last; ++p) {
+      if (!is_digit(*p)) return false;
+      x = x * 10 + (*p - '0');
+    }
+    k += neg_x ? -x : x;
+  }
+  if (k > 22 || k < -22) return false;
+  const double a = static_cast<double>(n);
+  const double v = k >= 0 ? a * kPow10[k] : a / kPow10[-k];
+  out = neg ? -v : v;
+  return true;
+}
+
 // A decimal number with an optional exponent: a letter E, e, D or d with an
 // optional sign, or a sign alone. No infinities or NaNs; a value too small
 // for a double reads as zero, a value too large is refused.
@@ -46,6 +89,7 @@ bool parse_real(std::string_view t, double& out) {
   if (first != last && *first == '+') ++first;
   const char* digits = first != last && *first == '-' ? first + 1 : first;
   if (digits == last || !(is_digit(*digits) || *digits == '.')) return false;
+  if (parse_plain_real(first, last, out)) return true;
   auto res = std::from_chars(first, last, out, std::chars_format::general);
   if (res.ec == std::errc() && res.ptr == last) return true;
   // D exponents and exponents written with their sign alone: the number

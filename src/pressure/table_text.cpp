@@ -2,6 +2,9 @@
 // rows. The table has thousands of rows of 13 values, so its lines are
 // filled field by field with the report formatter's field writer instead
 // of going through a layout; the reader takes the fields back.
+#include <cstdint>
+#include <cstring>
+
 #include "pressure/pressure_work.h"
 #include "report/format.h"
 
@@ -19,27 +22,43 @@ char* put_e12_5(char* p, double v) { return edit_E_to(p, v, 12, 5, 0); }
 
 char* put_1pe12_5(char* p, double v) { return edit_E_to(p, v, 12, 5, 1); }
 
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
+              "the table reader takes its fields as little-endian words");
+
 bool parse_table_value(const char* p, const char* end, double& v, const char*& next) {
   const bool neg = p < end && *p == '-';
   if (neg) ++p;
-  if (end - p < 11 || p[0] != '0' || p[1] != '.' || p[7] != 'E' || (p[8] != '+' && p[8] != '-')) {
-    return false;
-  }
+  if (end - p < 11) return false;
   if (end - p > 11 && !(p[11] == ' ' || p[11] == ',' || p[11] == '\n' || p[11] == '\r')) {
     return false;
   }
-  // Seven digit places, tested together: a character below '0' wraps round
-  // to a large unsigned value, so one test per place finds any non-digit.
-  const unsigned d[7] = {static_cast<unsigned>(p[2] - '0'), static_cast<unsigned>(p[3] - '0'),
-                         static_cast<unsigned>(p[4] - '0'), static_cast<unsigned>(p[5] - '0'),
-                         static_cast<unsigned>(p[6] - '0'), static_cast<unsigned>(p[9] - '0'),
-                         static_cast<unsigned>(p[10] - '0')};
-  if ((d[0] > 9) | (d[1] > 9) | (d[2] > 9) | (d[3] > 9) | (d[4] > 9) | (d[5] > 9) | (d[6] > 9)) {
+  // "0.DDDDDE" as one little-endian word and "DDDE+XX" from p[3] as
+  // another, both whole loads: the fixed characters compared at once, the
+  // exponent's sign and digits taken from the second word's top bytes.
+  uint64_t head = 0;
+  uint64_t tail = 0;
+  std::memcpy(&head, p, sizeof head);
+  std::memcpy(&tail, p + 3, sizeof tail);
+  if ((head & 0xff0000000000ffffULL) != 0x4500000000002e30ULL) return false;
+  const auto sign = static_cast<unsigned>((tail >> 40) & 0xff);
+  const auto x1 = static_cast<unsigned>((tail >> 48) & 0xff) - '0';
+  const auto x0 = static_cast<unsigned>(tail >> 56) - '0';
+  if ((sign != '+' && sign != '-') || x1 > 9 || x0 > 9) return false;
+  // The five digits behind three zeros, as eight digit places tested
+  // together (a byte outside '0'..'9' sets its top bit in the sum or the
+  // difference) and turned into a number in three multiplications.
+  uint64_t w = ((head << 8) & 0xffffffffff000000ULL) | 0x303030ULL;
+  if ((((w + 0x4646464646464646ULL) | (w - 0x3030303030303030ULL)) & 0x8080808080808080ULL) != 0) {
     return false;
   }
-  const int n = static_cast<int>((((d[0] * 10 + d[1]) * 10 + d[2]) * 10 + d[3]) * 10 + d[4]);
-  const int e = static_cast<int>(d[5] * 10 + d[6]);
-  const int k = (p[8] == '-' ? -e : e) - 5;
+  w -= 0x3030303030303030ULL;
+  w = w * 10 + (w >> 8);
+  w = (((w & 0x000000ff000000ffULL) * (100 + (1000000ULL << 32))) +
+       (((w >> 16) & 0x000000ff000000ffULL) * (1 + (10000ULL << 32)))) >>
+      32;
+  const int n = static_cast<int>(w);
+  const int e = static_cast<int>(x1 * 10 + x0);
+  const int k = (sign == '-' ? -e : e) - 5;
   if (k > 22 || k < -22) return false;
   const double a = k >= 0 ? n * kPow10[k] : n / kPow10[-k];
   v = neg ? -a : a;

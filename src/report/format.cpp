@@ -11,6 +11,9 @@
 
 namespace korven {
 
+// The E12.5 and 1PE12.5 field writer, below with the other single fields.
+static char* e12_5_chars(char* p, double v, int k);
+
 namespace {
 
 // A double's exact decimal expansion has at most 767 significant digits and
@@ -964,6 +967,13 @@ class LayoutWriter {
       case Edit::D:
       case Edit::ES:
         if (!as_real(v, x)) return put_stars(out_, ds.w);
+        if (ds.edit == Edit::E && ds.w == 12 && ds.d == 5 && ds.e == 0 &&
+            (scale_ == 0 || scale_ == 1)) {
+          // The five-digit field of the printed earth-pressure rows.
+          char field[12];
+          out_.append(field, static_cast<size_t>(e12_5_chars(field, x, scale_) - field));
+          return;
+        }
         return put_E(out_, x, ds.w, ds.d, scale_, ds.e, ds.edit == Edit::D ? 'D' : 'E',
                      ds.edit == Edit::ES);
       case Edit::G:
@@ -1154,23 +1164,88 @@ std::string edit_E(double v, int w, int d, int scale, int e, char letter) {
   return out;
 }
 
-char* edit_E_to(char* p, double v, int w, int d, int scale) {
-  if (std::isfinite(v) && (scale == 0 || scale == 1) && d >= 1 && !bad_real_field(w, d)) {
+// The E12.5 and 1PE12.5 fields (k = 0 or 1) of a normal or zero value,
+// written whole at p: five or six significant digits with ties to even on
+// the exact value, as scaled_digits gives them, laid out as " 0.DDDDDE+XX"
+// or " D.DDDDDE+XX" (a minus sign in place of the blank). The two forms
+// differ only in p[1]. A subnormal or
+// not finite value, one too far from 1 for an exact power of ten, or one
+// whose scaled value lies at a half goes on to the general writer.
+static char* edit_E_any_to(char* p, double v, int w, int d, int scale);
+static char* e12_5_chars(char* p, double v, int k) {
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  uint64_t bits = 0;
+  std::memcpy(&bits, &v, sizeof bits);
+  const int biased = static_cast<int>((bits >> 52) & 0x7ff);
+  p[0] = (bits >> 63) != 0 ? '-' : ' ';
+  p[2] = '.';
+  uint32_t m = 0;  // the significant digits as one number
+  int x = 0;       // the exponent shown
+  if ((bits << 1) == 0) {
+    p[1] = '0';
+  } else {
+    if (biased == 0 || biased == 0x7ff) return edit_E_any_to(p, v, 12, 5, k);
     const double a = std::fabs(v);
-    const bool neg = std::signbit(v);
-    char* end = nullptr;
-    if (w == 12 && d == 5) {
-      // The fields of the earth-pressure table, written by the ten thousand:
-      // with the width and digits known here the digit loops unroll.
-      end = scale == 0 ? plain_E_chars(p, a, neg, 12, 5, 0, 'E')
-                       : plain_E_chars(p, a, neg, 12, 5, 1, 'E');
-    } else {
-      end = plain_E_chars(p, a, neg, w, d, scale, 'E');
+    const int sig = 5 + k;
+    const uint32_t top = k == 0 ? 100000u : 1000000u;
+    // floor(log10(2^b)): the decimal exponent of a, or one below it.
+    int e = ((biased - 1023) * 78913) >> 18;
+    for (;; ++e) {
+      const int s = sig - 1 - e;
+      if (s > 22 || s < -22) return edit_E_any_to(p, v, 12, 5, k);
+      const double q = s >= 0 ? a * kPow10[s] : a / kPow10[-s];
+      // q < 10^(sig+1), so the whole part and the fraction are exact.
+      const auto below = static_cast<uint32_t>(q);
+      const double frac = q - below;
+      m = below;
+      if (frac > 0.5) {
+        ++m;
+      } else if (frac == 0.5) {
+        // Only the exact product can tell a half from its neighbours.
+        return edit_E_any_to(p, v, 12, 5, k);
+      }
+      // One place up when the estimate was low or the rounding carried
+      // into the next decade.
+      if (m < top) break;
     }
+    x = e + 1 - k;
+    if (k == 1) {
+      const uint32_t first = m / 100000u;
+      p[1] = static_cast<char>('0' + first);
+      m -= first * 100000u;
+    } else {
+      p[1] = '0';
+    }
+  }
+  const uint32_t head = m / 10000u;  // the five digits after the point
+  const uint32_t tail = m - head * 10000u;
+  p[3] = static_cast<char>('0' + head);
+  std::memcpy(p + 4, kPairs + 2 * (tail / 100u), 2);
+  std::memcpy(p + 6, kPairs + 2 * (tail % 100u), 2);
+  // Within 10^22 of the digits the exponent has two digits.
+  p[8] = 'E';
+  p[9] = x < 0 ? '-' : '+';
+  std::memcpy(p + 10, kPairs + 2 * (x < 0 ? -x : x), 2);
+  return p + 12;
+}
+
+// Every field the fast form above does not take.
+[[gnu::noinline]] static char* edit_E_any_to(char* p, double v, int w, int d, int scale) {
+  if (std::isfinite(v) && (scale == 0 || scale == 1) && d >= 1 && !bad_real_field(w, d)) {
+    char* end = plain_E_chars(p, std::fabs(v), std::signbit(v), w, d, scale, 'E');
     if (end != nullptr) return end;
   }
   const std::string field = edit_E(v, w, d, scale);
   return std::copy(field.begin(), field.end(), p);
+}
+
+char* edit_E_to(char* p, double v, int w, int d, int scale) {
+  // The fields of the earth-pressure table, written by the ten thousand.
+  if (w == 12 && d == 5 && (scale == 0 || scale == 1)) return e12_5_chars(p, v, scale);
+  return edit_E_any_to(p, v, w, d, scale);
 }
 
 std::string edit_G(double v, int w, int d, int scale, int e) {
