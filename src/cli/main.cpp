@@ -43,7 +43,7 @@ const char* kDescription =
     "folder beside the input named after it, without its extension; with several\n"
     "inputs, DIR/NAME for each). report writes the results page of a run already made\n"
     "into its folder. Exit status: 0 when every run completed, 1 when one ended on an\n"
-    "error stop, a stop code, unreadable input or a wall that nothing holds, or its\n"
+    "error stop, a stop code, an input error or a wall that nothing holds, or its\n"
     "results could not be written, 2 on a usage error.\n";
 
 struct Options {
