@@ -30,6 +30,7 @@ __all__ = [
     "InputError",
     "StopCode",
     "ErrorStop",
+    "NotHeld",
     "LibraryNotFound",
     "find_library",
     "__version__",
@@ -43,6 +44,7 @@ COMPLETED = 1
 ERROR_STOP = 2
 STOP_CODE = 3
 INPUT_ERROR = 4
+NOT_HELD = 5
 
 _ENDINGS = {
     NO_RUN: "no run",
@@ -50,6 +52,7 @@ _ENDINGS = {
     ERROR_STOP: "error stop",
     STOP_CODE: "stop code",
     INPUT_ERROR: "input error",
+    NOT_HELD: "wall not held",
 }
 
 _MAX_PATH = 255  # the engine reads the first 255 characters of each path of NAMES.dat
@@ -117,7 +120,18 @@ class ErrorStop(KorvenError):
     table data beyond the wall's end)."""
 
 
-_ERRORS = {INPUT_ERROR: InputError, STOP_CODE: StopCode, ERROR_STOP: ErrorStop}
+class NotHeld(KorvenError):
+    """Nothing holds the wall against its load (no support, spring,
+    specified deflection or soil short of its ultimate resistance): the
+    equations have no solution."""
+
+
+_ERRORS = {
+    INPUT_ERROR: InputError,
+    STOP_CODE: StopCode,
+    ERROR_STOP: ErrorStop,
+    NOT_HELD: NotHeld,
+}
 
 
 class Problem:
@@ -387,8 +401,8 @@ def run(input_path, out_dir=None):
     With out_dir the report (.out), plot data (.plt), monitoring (.mon),
     p-y curve (.pyc) and earth-pressure table (.ept) files are kept there,
     named after the input as the korven program names them; without it
-    they live only for the call. Raises InputError, StopCode or ErrorStop
-    (all KorvenError) when the run does not complete, with the engine's
+    they live only for the call. Raises InputError, StopCode, ErrorStop or
+    NotHeld (all KorvenError) when the run does not complete, with the engine's
     message and the partial Run.
     """
     source = os.path.abspath(os.fspath(input_path))

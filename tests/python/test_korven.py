@@ -223,6 +223,8 @@ class Runs(Scratch):
             (korven.StopCode, self.file("stop.dat", STOP_CODE_INPUT), r"^4$"),
             (korven.InputError, self.file("short.dat", "\n".join(lines[:9]) + "\n"),
              r"line 10"),
+            (korven.NotHeld, os.path.join(SOURCE, "fuzz", "corpus", "not-held.dat"),
+             r"^the wall is not held"),
         ]
         for error, path, message in cases:
             with self.subTest(error=error.__name__):
