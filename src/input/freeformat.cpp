@@ -323,17 +323,24 @@ void store(const Field& field, const Value& value, std::string_view record) {
 
 }  // namespace
 
-bool InputFile::open(const std::string& path) {
-  close();
+bool read_whole_file(const std::string& path, std::string& text) {
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (f == nullptr) return false;
-  std::string text;
+  std::string read;
   char buffer[65536];
   size_t n = 0;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
+  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) read.append(buffer, n);
   const bool failed = std::ferror(f) != 0;
   std::fclose(f);
   if (failed) return false;
+  text = std::move(read);
+  return true;
+}
+
+bool InputFile::open(const std::string& path) {
+  close();
+  std::string text;
+  if (!read_whole_file(path, text)) return false;
   open_text(text);
   return true;
 }

@@ -32,6 +32,10 @@ struct Field {
 };
 
 // A text file read line by line, with free-format and fixed-width records.
+// Reads the whole file at path into text; false when it cannot be opened or
+// read. Both record readers hold their file in one buffer.
+bool read_whole_file(const std::string& path, std::string& text);
+
 class InputFile {
  public:
   // Loads the file; false when it cannot be opened.

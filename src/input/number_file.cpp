@@ -129,15 +129,8 @@ bool parse_real(std::string_view t, double& out) {
 }  // namespace
 
 bool NumberFile::open(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) return false;
   std::string text;
-  char buffer[65536];
-  size_t n = 0;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
-  const bool failed = std::ferror(f) != 0;
-  std::fclose(f);
-  if (failed) return false;
+  if (!read_whole_file(path, text)) return false;
   text_ = std::move(text);
   pos_ = 0;
   line_ = 1;
