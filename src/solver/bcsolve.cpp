@@ -34,6 +34,13 @@ constexpr double kNullPivot = 1.0e-11;
 
 bool is_null_pivot(double e, double scale) { return !(std::fabs(e) > kNullPivot * scale); }
 
+// A row's right-hand side rhs = t1 + t2 - f is unloaded when the sum has
+// cancelled to rounding noise against its terms. Asked only at a null pivot,
+// so the recursion of a held wall does not pay for it.
+bool is_unloaded(double rhs, double t1, double t2, double f) {
+  return std::fabs(rhs) <= kNullPivot * (std::fabs(t1) + std::fabs(t2) + std::fabs(f));
+}
+
 // The station named is the wall's own: the rows of the fictitious stations
 // beyond the ends stand for the end stations.
 [[noreturn]] void wall_not_held(int station) {
@@ -120,15 +127,19 @@ SolveCounts BCSOLVE(Store& store) {
     const double e = d * br1 + ea * cr2 + ec;
     const double rhs = d * ar1 + ea * ar2 - ef;
     const int code = st.ETYPE[j];
-    const bool plain = code < 2 || code > 5;
-    const bool null_pivot = is_null_pivot(e, scale);
-    // A null pivot of a plain row is a free motion of the wall. Unloaded,
-    // the motion stays at rest (the row's deflection is the one its code
-    // gives); a load on it has nothing to push against.
-    const double size = std::fabs(d * ar1) + std::fabs(ea * ar2) + std::fabs(ef);
-    const bool unloaded = std::fabs(rhs) <= kNullPivot * size;
-    if (null_pivot && plain && !unloaded) wall_not_held(std::clamp(j, 0, ninc));
-    const double m = null_pivot && plain ? 0.0 : e == 0.0 ? 0.0 : -1.0 / e;
+    double m;
+    if (!is_null_pivot(e, scale)) {
+      m = -1.0 / e;
+    } else {
+      // A null pivot of a plain row is a free motion of the wall. Unloaded,
+      // the motion stays at rest (the row's deflection is the one its code
+      // gives); a load on it has nothing to push against.
+      const bool plain = code < 2 || code > 5;
+      if (plain && !is_unloaded(rhs, d * ar1, ea * ar2, ef)) {
+        wall_not_held(std::clamp(j, 0, ninc));
+      }
+      m = plain || e == 0.0 ? 0.0 : -1.0 / e;
+    }
     double cc = m * ee;
     double bb = m * (d * cr1 + ed);
     double aa = m * rhs;
@@ -146,7 +157,7 @@ SolveCounts BCSOLVE(Store& store) {
           c3 = cc;
           m3 = m;
           scale3 = scale;
-          unloaded3 = unloaded;
+          unloaded3 = is_unloaded(rhs, d * ar1, ea * ar2, ef);
           aa = -2.0 * h * c.SSPEC[ip];
           bb = 0.0;
           cc = 1.0;
@@ -163,7 +174,9 @@ SolveCounts BCSOLVE(Store& store) {
           // The summed row's own pivot is this row's times 1 - t; null, the
           // two rows leave a free motion, at rest when neither is loaded.
           const bool null_sum = is_null_pivot(m3 == 0.0 ? e : e * (1.0 - t), scale + scale3);
-          if (null_sum && !(unloaded && unloaded3)) wall_not_held(std::clamp(j, 0, ninc));
+          if (null_sum && !(unloaded3 && is_unloaded(rhs, d * ar1, ea * ar2, ef))) {
+            wall_not_held(std::clamp(j, 0, ninc));
+          }
           const double g = null_sum || t == 1.0 ? 0.0 : 1.0 / (1.0 - t);
           cc = g * cc;
           bb = g * (bb + r * cr1 * b3);
@@ -194,24 +207,31 @@ SolveCounts BCSOLVE(Store& store) {
 
   // Backward substitution with the two deflections below in hand; the
   // closure counts are taken over stations 0..NINC as each new deflection
-  // replaces the old one.
+  // replaces the old one, so the fictitious stations at either end are
+  // solved outside that loop.
   SolveCounts counts;
   st.Y[ninc + 2] = st.Y[ninc + 3] = 0.0;
-  double y1 = 0.0, y2 = 0.0;  // Y(j+1), Y(j+2)
   const double tol = c.TOLDEF;
   const double defmax = c.DEFMAX;
-  for (int j = ninc + 1; j >= -1; --j) {
+  double y2 = 0.0;                                                              // Y(j+2)
+  double y1 = st.AR[ninc + 1] + st.BR[ninc + 1] * 0.0 + st.CR[ninc + 1] * 0.0;  // Y(j+1)
+  st.Y[ninc + 1] = y1;
+  int notclosed = 0, exceeded = 0;
+  double maxchange = 0.0;
+  for (int j = ninc; j >= 0; --j) {
     const double y = st.AR[j] + st.BR[j] * y1 + st.CR[j] * y2;
-    if (j >= 0 && j <= ninc) {
-      const double change = std::fabs(y - st.Y[j]);
-      counts.notclosed += change > tol;
-      if (change > counts.maxchange) counts.maxchange = change;
-      counts.exceeded += std::fabs(y) > defmax;
-    }
+    const double change = std::fabs(y - st.Y[j]);
+    notclosed += change > tol;
+    maxchange = change > maxchange ? change : maxchange;
+    exceeded += std::fabs(y) > defmax;
     st.Y[j] = y;
     y2 = y1;
     y1 = y;
   }
+  st.Y[-1] = st.AR[-1] + st.BR[-1] * y1 + st.CR[-1] * y2;
+  counts.notclosed = notclosed;
+  counts.maxchange = maxchange;
+  counts.exceeded = exceeded;
   return counts;
 }
 
