@@ -548,6 +548,92 @@ void put_A(std::string& out, std::string_view s, int w) {
   }
 }
 
+// The shortest text of a finite x != 0 whose digits reading back need no
+// more than one correctly rounded step, in the layout of the plain shortest
+// conversion: fixed point unless scientific is shorter, the exponent with a
+// sign and at least two digits. Trying whole numbers m = |x| / 10^q rounded,
+// q from the leading digit's place downwards: once m < 10^15 and 10^|q| is
+// exact, m and the power are exact doubles and one multiplication or
+// division rounds their product correctly, so m * 10^q == |x| says exactly
+// whether the decimal reads back as x. A double's rounding interval is
+// narrower than the step 10^q while m < 10^15, so at most one m per q reads
+// back, and the first q that has one gives the shortest digits; a start one
+// place too low finds the same decimal with a trailing zero. False, nothing
+// written, for zero, subnormals, more than 15 digits, powers of ten beyond
+// 10^22, and whole numbers from 2^53 in fixed point, whose digits the
+// conversion writes out in full.
+bool put_short_real(std::string& out, double x) {
+  const double a = std::fabs(x);
+  uint64_t bits = 0;
+  std::memcpy(&bits, &a, sizeof bits);
+  // floor(log10(2^b)) for the binary exponent b: the leading digit's place
+  // or one below it.
+  const int b = static_cast<int>(bits >> 52) - 1023;
+  int q = (b * 78913) >> 18;
+  if (q > 22) q = 22;
+  uint64_t m = 0;
+  for (;; --q) {
+    if (q < -22) return false;
+    const double t = q >= 0 ? a / kPow10[q] : a * kPow10[-q];
+    if (!(t < 1e15)) return false;
+    // t is not negative, so its whole part is its truncation; a t that lies
+    // halfway cannot read back either way.
+    m = static_cast<uint64_t>(t);
+    if (t - static_cast<double>(m) >= 0.5) ++m;
+    const double back =
+        q >= 0 ? static_cast<double>(m) * kPow10[q] : static_cast<double>(m) / kPow10[-q];
+    if (back == a) break;
+  }
+  while (m % 10 == 0) {
+    m /= 10;
+    ++q;
+  }
+  char digits[24];
+  const int n = static_cast<int>(std::to_chars(digits, digits + sizeof digits, m).ptr - digits);
+  const int e = q + n - 1;  // decimal exponent of the leading digit
+  // |e| < 100 here, so the exponent has two digits.
+  const int sci_len = n + (n > 1 ? 1 : 0) + 4;
+  const int fixed_len = e < 0 ? n + 1 - e : (e + 1 >= n ? e + 1 : n + 1);
+  const bool fixed = fixed_len <= sci_len;
+  if (fixed && e + 1 >= n && !(a < 9007199254740992.0)) return false;  // 2^53
+  char buf[48];
+  char* p = buf;
+  if (std::signbit(x)) *p++ = '-';
+  if (!fixed) {
+    *p++ = digits[0];
+    if (n > 1) {
+      *p++ = '.';
+      std::memcpy(p, digits + 1, static_cast<size_t>(n - 1));
+      p += n - 1;
+    }
+    const int ae = e < 0 ? -e : e;
+    *p++ = 'E';
+    *p++ = e < 0 ? '-' : '+';
+    *p++ = static_cast<char>('0' + ae / 10);
+    *p++ = static_cast<char>('0' + ae % 10);
+  } else if (e < 0) {
+    *p++ = '0';
+    *p++ = '.';
+    for (int i = -1; i > e; --i) *p++ = '0';
+    std::memcpy(p, digits, static_cast<size_t>(n));
+    p += n;
+  } else if (e + 1 < n) {
+    std::memcpy(p, digits, static_cast<size_t>(e + 1));
+    p += e + 1;
+    *p++ = '.';
+    std::memcpy(p, digits + e + 1, static_cast<size_t>(n - e - 1));
+    p += n - e - 1;
+  } else {
+    std::memcpy(p, digits, static_cast<size_t>(n));
+    p += n;
+    for (int i = n; i <= e; ++i) *p++ = '0';
+    *p++ = '.';
+    *p++ = '0';
+  }
+  out.append(buf, static_cast<size_t>(p - buf));
+  return true;
+}
+
 // Shortest text that reads back as the same double, always with a decimal
 // point or an exponent so that it reads as a real.
 void put_free_real(std::string& out, double x) {
@@ -559,6 +645,7 @@ void put_free_real(std::string& out, double x) {
     out += x < 0 ? "-Infinity" : "Infinity";
     return;
   }
+  if (put_short_real(out, x)) return;
   char buf[64];
   const auto res = std::to_chars(buf, buf + sizeof buf, x);
   bool real_form = false;
