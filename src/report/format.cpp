@@ -548,46 +548,51 @@ void put_A(std::string& out, std::string_view s, int w) {
   }
 }
 
-// The shortest text of a finite x != 0 whose digits reading back need no
-// more than one correctly rounded step, in the layout of the plain shortest
-// conversion: fixed point unless scientific is shorter, the exponent with a
-// sign and at least two digits. Trying whole numbers m = |x| / 10^q rounded,
-// q from the leading digit's place downwards: once m < 10^15 and 10^|q| is
-// exact, m and the power are exact doubles and one multiplication or
-// division rounds their product correctly, so m * 10^q == |x| says exactly
-// whether the decimal reads back as x. A double's rounding interval is
-// narrower than the step 10^q while m < 10^15, so at most one m per q reads
-// back, and the first q that has one gives the shortest digits; a start one
-// place too low finds the same decimal with a trailing zero. False, nothing
-// written, for zero, subnormals, more than 15 digits, powers of ten beyond
-// 10^22, and whole numbers from 2^53 in fixed point, whose digits the
-// conversion writes out in full.
+// The shortest text of a finite x != 0 with at most 15 significant digits,
+// in the layout of the plain shortest conversion: fixed point unless
+// scientific is shorter, the exponent with a sign and at least two digits.
+// One candidate: m = |x| / 10^q rounded to a whole number, with q the place
+// of the 15th digit, so that m < 10^15. Then m and 10^|q| (|q| <= 22) are
+// exact doubles and one multiplication or division rounds their product
+// correctly, so m * 10^q == |x| says exactly whether the decimal reads back
+// as x. The rounding interval of x is narrower than the step 10^q, so at
+// most one multiple of 10^q reads back, and the rounded quotient finds it:
+// it lies within 0.11 of the exact quotient, which the computed one misses
+// by at most 1/16. Any shorter decimal that reads back is that multiple too,
+// so m without its trailing zeros gives the shortest digits. False, nothing
+// written, for zero, subnormals, more than 15 digits, digits below 10^-22 or
+// a 15th digit above 10^22, and whole numbers from 2^53 in fixed point,
+// whose digits the conversion writes out in full.
 bool put_short_real(std::string& out, double x) {
   const double a = std::fabs(x);
   uint64_t bits = 0;
   std::memcpy(&bits, &a, sizeof bits);
-  // floor(log10(2^b)) for the binary exponent b: the leading digit's place
-  // or one below it.
+  if ((bits >> 52) == 0) return false;  // zero or subnormal
+  // floor(log10(2^b)) for the binary exponent b is the leading digit's place
+  // or one below it; from one below, the quotient comes out 10 times too
+  // large and is taken again one place up.
   const int b = static_cast<int>(bits >> 52) - 1023;
-  int q = (b * 78913) >> 18;
-  if (q > 22) q = 22;
-  uint64_t m = 0;
-  for (;; --q) {
-    if (q < -22) return false;
-    const double t = q >= 0 ? a / kPow10[q] : a * kPow10[-q];
+  int q = ((b * 78913) >> 18) - 14;
+  if (q < -22) q = -22;  // a coarser step: the digits of |x| < 10^-8 end by 10^-22
+  if (q > 22) return false;
+  double t = q >= 0 ? a / kPow10[q] : a * kPow10[-q];
+  if (!(t < 1e15)) {
+    if (++q > 22) return false;
+    t = q >= 0 ? a / kPow10[q] : a * kPow10[-q];
     if (!(t < 1e15)) return false;
-    // t is not negative, so its whole part is its truncation; a t that lies
-    // halfway cannot read back either way.
-    m = static_cast<uint64_t>(t);
-    if (t - static_cast<double>(m) >= 0.5) ++m;
-    const double back =
-        q >= 0 ? static_cast<double>(m) * kPow10[q] : static_cast<double>(m) / kPow10[-q];
-    if (back == a) break;
   }
-  while (m % 10 == 0) {
-    m /= 10;
-    ++q;
-  }
+  // t is not negative, so its whole part is its truncation; a t that lies
+  // halfway cannot read back either way.
+  uint64_t m = static_cast<uint64_t>(t);
+  if (t - static_cast<double>(m) >= 0.5) ++m;
+  const double back =
+      q >= 0 ? static_cast<double>(m) * kPow10[q] : static_cast<double>(m) / kPow10[-q];
+  if (back != a) return false;
+  // At most 15 trailing zeros: taken off by 8, 4, 2 and 1.
+  if (m % 100000000 == 0) m /= 100000000, q += 8;
+  if (m % 10000 == 0) m /= 10000, q += 4;
+  if (m % 100 == 0) m /= 100, q += 2;
+  if (m % 10 == 0) m /= 10, q += 1;
   char digits[24];
   const int n = static_cast<int>(std::to_chars(digits, digits + sizeof digits, m).ptr - digits);
   const int e = q + n - 1;  // decimal exponent of the leading digit
