@@ -593,45 +593,46 @@ bool put_short_real(std::string& out, double x) {
   if (m % 10000 == 0) m /= 10000, q += 4;
   if (m % 100 == 0) m /= 100, q += 2;
   if (m % 10 == 0) m /= 10, q += 1;
-  char digits[24];
-  const int n = static_cast<int>(std::to_chars(digits, digits + sizeof digits, m).ptr - digits);
+  // The pieces are moved in blocks of fixed size, which the text then
+  // overwrites or leaves behind: room for them past the last digit.
+  char digits[32] = {};
+  const int n = static_cast<int>(std::to_chars(digits, digits + 16, m).ptr - digits);
   const int e = q + n - 1;  // decimal exponent of the leading digit
   // |e| < 100 here, so the exponent has two digits.
   const int sci_len = n + (n > 1 ? 1 : 0) + 4;
   const int fixed_len = e < 0 ? n + 1 - e : (e + 1 >= n ? e + 1 : n + 1);
   const bool fixed = fixed_len <= sci_len;
   if (fixed && e + 1 >= n && !(a < 9007199254740992.0)) return false;  // 2^53
-  char buf[48];
+  char buf[64];
   char* p = buf;
   if (std::signbit(x)) *p++ = '-';
   if (!fixed) {
-    *p++ = digits[0];
-    if (n > 1) {
-      *p++ = '.';
-      std::memcpy(p, digits + 1, static_cast<size_t>(n - 1));
-      p += n - 1;
-    }
+    p[0] = digits[0];
+    p[1] = '.';
+    std::memcpy(p + 2, digits + 1, 16);
+    p += n > 1 ? n + 1 : 1;
     const int ae = e < 0 ? -e : e;
     *p++ = 'E';
     *p++ = e < 0 ? '-' : '+';
     *p++ = static_cast<char>('0' + ae / 10);
     *p++ = static_cast<char>('0' + ae % 10);
   } else if (e < 0) {
-    *p++ = '0';
-    *p++ = '.';
-    for (int i = -1; i > e; --i) *p++ = '0';
-    std::memcpy(p, digits, static_cast<size_t>(n));
+    // Fixed point wins below 1 only with at most three zeros after the point.
+    std::memcpy(p, "0.000000", 8);
+    p += 1 - e;
+    std::memcpy(p, digits, 16);
     p += n;
   } else if (e + 1 < n) {
-    std::memcpy(p, digits, static_cast<size_t>(e + 1));
-    p += e + 1;
-    *p++ = '.';
-    std::memcpy(p, digits + e + 1, static_cast<size_t>(n - e - 1));
-    p += n - e - 1;
+    std::memcpy(p, digits, 16);
+    p[e + 1] = '.';
+    std::memcpy(p + e + 2, digits + e + 1, 16);
+    p += n + 1;
   } else {
-    std::memcpy(p, digits, static_cast<size_t>(n));
+    // A whole number in fixed point has at most five zeros after its digits.
+    std::memcpy(p, digits, 16);
     p += n;
-    for (int i = n; i <= e; ++i) *p++ = '0';
+    std::memcpy(p, "00000000", 8);
+    p += e + 1 - n;
     *p++ = '.';
     *p++ = '0';
   }
