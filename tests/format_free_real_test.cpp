@@ -195,5 +195,60 @@ TEST(FreeRealTest, EdgesAsTheGeneralConversion) {
   EXPECT_EQ(mismatches(xs), 0);
 }
 
+// A line longer than the writer's block, with texts among the numbers, is
+// its values' texts one after another.
+TEST(FreeRealTest, LongLineIsItsValuesOneByOne) {
+  std::mt19937_64 gen(56);
+  std::vector<Value> values;
+  std::string expected;
+  for (int i = 0; i < 300; ++i) {
+    if (i > 0) expected += ' ';
+    switch (gen() % 5) {
+      case 0: {
+        const long long v = static_cast<long long>(gen());
+        values.emplace_back(v);
+        expected += std::to_string(v);
+        break;
+      }
+      case 1: {
+        const std::string s(gen() % 300, static_cast<char>('a' + gen() % 26));
+        values.emplace_back(s);
+        expected += s;
+        break;
+      }
+      case 2: {
+        const bool v = gen() % 2 == 0;
+        values.emplace_back(v);
+        expected += v ? 'T' : 'F';
+        break;
+      }
+      default: {
+        const uint64_t bits = gen();
+        double x = 0.0;
+        std::memcpy(&x, &bits, sizeof x);
+        if (i % 7 == 0) x = -std::numeric_limits<double>::denorm_min();
+        values.emplace_back(x);
+        expected += std::isnan(x)   ? "NaN"
+                    : std::isinf(x) ? (x < 0 ? "-Infinity" : "Infinity")
+                                    : by_general_conversion(x);
+        break;
+      }
+    }
+  }
+  for (double x :
+       {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+        std::numeric_limits<double>::quiet_NaN(), -1.7976931348623157e308}) {
+    values.emplace_back(x);
+    expected += ' ';
+    expected += std::isnan(x)   ? "NaN"
+                : std::isinf(x) ? (x < 0 ? "-Infinity" : "Infinity")
+                                : by_general_conversion(x);
+  }
+  EXPECT_EQ(free_line(values), expected + "\n");
+  std::string appended = "head ";
+  free_line_to(appended, {1, 2.5, "x"});
+  EXPECT_EQ(appended, "head 1 2.5 x\n");
+}
+
 }  // namespace
 }  // namespace korven
