@@ -557,7 +557,7 @@ void put_A(std::string& out, std::string_view s, int w) {
 // correctly, so m * 10^q == |x| says exactly whether the decimal reads back
 // as x. The rounding interval of x is narrower than the step 10^q, so at
 // most one multiple of 10^q reads back, and the rounded quotient finds it:
-// it lies within 0.11 of the exact quotient, which the computed one misses
+// it lies within 1/8 of the exact quotient, which the computed one misses
 // by at most 1/16. Any shorter decimal that reads back is that multiple too,
 // so m without its trailing zeros gives the shortest digits. Written at p;
 // returns the end, or null for zero, subnormals, more than 15 digits, digits
