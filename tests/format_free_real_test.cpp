@@ -60,7 +60,7 @@ int mismatches(const std::vector<double>& xs) {
   return bad;
 }
 
-// Each switch between fixed point and scientific, exponents of one and two
+// Each switch between fixed point and scientific, exponents of two and three
 // digits, whole numbers on either side of 2^53, the decade just below a power
 // of ten that reads back as that power.
 TEST(FreeRealTest, LayoutOfTheShortestDigits) {
