@@ -127,55 +127,59 @@ void round_at(double a, int pos, Decimal& dec) {
   for (p = frac; p != res.ptr; ++p) dec.digit[dec.n++] = *p;
 }
 
-// n blanks, appended from a row of them: a copy costs less than a fill.
-void put_blanks(std::string& out, size_t n) {
-  static constexpr char kRow[] = "                                                                ";
-  constexpr size_t kRowLength = sizeof kRow - 1;
-  for (; n > kRowLength; n -= kRowLength) out.append(kRow, kRowLength);
-  out.append(kRow, n);
+// Every field writer below writes its field at p and returns its end;
+// the caller gives room for the most the field can take (field_room).
+
+char* put_blanks(char* p, size_t n) {
+  std::memset(p, ' ', n);
+  return p + n;
 }
 
-void put_stars(std::string& out, int w) { out.append(static_cast<size_t>(w > 0 ? w : 1), '*'); }
+char* put_stars(char* p, int w) {
+  const size_t n = static_cast<size_t>(w > 0 ? w : 1);
+  std::memset(p, '*', n);
+  return p + n;
+}
 
-void put_padded(std::string& out, const char* text, int len, int w) {
-  if (w > len) out.append(static_cast<size_t>(w - len), ' ');
-  out.append(text, static_cast<size_t>(len));
+char* put_padded(char* p, const char* text, int len, int w) {
+  if (w > len) p = put_blanks(p, static_cast<size_t>(w - len));
+  std::memcpy(p, text, static_cast<size_t>(len));
+  return p + len;
 }
 
 // Infinity and NaN as the Fortran runtime writes them in a real field.
-void put_nonfinite(std::string& out, double v, int w) {
+char* put_nonfinite(char* p, double v, int w) {
   if (std::isnan(v)) {
-    if (w != 0 && w < 3) return put_stars(out, w);
-    return put_padded(out, "NaN", 3, w);
+    if (w != 0 && w < 3) return put_stars(p, w);
+    return put_padded(p, "NaN", 3, w);
   }
   const bool neg = std::signbit(v);
   const int sign = neg ? 1 : 0;
-  if (w != 0 && w < 3 + sign) return put_stars(out, w);
-  const char* word = (w >= 8 + sign) ? "Infinity" : "Inf";
-  std::string text = neg ? "-" : "";
-  text += word;
-  put_padded(out, text.data(), static_cast<int>(text.size()), w);
+  if (w != 0 && w < 3 + sign) return put_stars(p, w);
+  const bool whole_word = w >= 8 + sign;
+  const char* text = neg ? (whole_word ? "-Infinity" : "-Inf") : (whole_word ? "Infinity" : "Inf");
+  return put_padded(p, text, static_cast<int>(std::strlen(text)), w);
 }
 
 // Writes a rounded magnitude in fixed-point form: dec scaled so that its
 // leading digit has weight 10^(shown_exp-1), d decimals, w columns (0: as
 // narrow as possible). The zero before the point is written when there is room.
-// False, with nothing written, when the field is too narrow.
-bool put_fixed(std::string& out, bool neg, const Decimal& dec, int shown_exp, int d, int w) {
+// nullptr, with nothing written, when the field is too narrow.
+char* put_fixed(char* p, bool neg, const Decimal& dec, int shown_exp, int d, int w) {
   const int int_digits = (dec.n > 0 && shown_exp > 0) ? shown_exp : 0;
   const bool zero_needed = int_digits == 0 && d == 0;
   const int bare = (neg ? 1 : 0) + int_digits + (zero_needed ? 1 : 0) + 1 + d;
-  if (w != 0 && bare > w) return false;
+  if (w != 0 && bare > w) return nullptr;
   const bool zero = zero_needed || (int_digits == 0 && w > bare);
   const int len = bare + ((zero && !zero_needed) ? 1 : 0);
-  if (w > len) out.append(static_cast<size_t>(w - len), ' ');
-  if (neg) out += '-';
-  if (zero) out += '0';
+  if (w > len) p = put_blanks(p, static_cast<size_t>(w - len));
+  if (neg) *p++ = '-';
+  if (zero) *p++ = '0';
   // Digit i of dec has weight 10^(shown_exp-1-i).
-  for (int i = 0; i < int_digits; ++i) out += dec.at(i);
-  out += '.';
-  for (int j = 0; j < d; ++j) out += dec.n > 0 ? dec.at(shown_exp + j) : '0';
-  return true;
+  for (int i = 0; i < int_digits; ++i) *p++ = dec.at(i);
+  *p++ = '.';
+  for (int j = 0; j < d; ++j) *p++ = dec.n > 0 ? dec.at(shown_exp + j) : '0';
+  return p;
 }
 
 // Exact powers of ten in double.
@@ -209,7 +213,7 @@ bool scaled_whole(double a, int d, uint64_t& whole) {
 // Fw.d without a scale factor: the fixed-point conversion is the field,
 // less the optional zero before the point, with the sign and the blanks put
 // in front of it where it lies.
-void put_plain_F(std::string& out, double a, bool neg, int w, int d) {
+char* put_plain_F(char* p, double a, bool neg, int w, int d) {
   char buf[kMaxField + 8 + kConvBuffer];
   char* const text = buf + kMaxField + 4;  // the blanks and the sign go in front
   char* end = nullptr;
@@ -239,14 +243,16 @@ void put_plain_F(std::string& out, double a, bool neg, int w, int d) {
   if (t[0] == '0' && d > 0) {
     // "0.ddd": the zero goes when the field has no room for it.
     --bare;
-    if (w != 0 && bare > w) return put_stars(out, w);
+    if (w != 0 && bare > w) return put_stars(p, w);
     if (w <= bare) ++t;
   } else if (w != 0 && bare > w) {
-    return put_stars(out, w);
+    return put_stars(p, w);
   }
   if (neg) *--t = '-';
   for (char* const first = end - w; t > first;) *--t = ' ';
-  out.append(t, static_cast<size_t>(end - t));
+  const size_t n = static_cast<size_t>(end - t);
+  std::memcpy(p, t, n);
+  return p + n;
 }
 
 // The magnitude a > 0 rounded to sig significant digits (sig <= 15), ties to
@@ -380,15 +386,8 @@ bool scaled_digits(double a, int sig, uint64_t& n, int& e10) {
   return p;
 }
 
-void put_plain_E(std::string& out, double a, bool neg, int w, int d, int k, char letter) {
-  char field[kMaxField + 8];
-  const char* end = plain_E_chars(field, a, neg, w, d, k, letter);
-  if (end == nullptr) return put_stars(out, w);
-  out.append(field, static_cast<size_t>(end - field));
-}
-
-void put_F(std::string& out, double v, int w, int d, int k) {
-  if (!std::isfinite(v)) return put_nonfinite(out, v, w);
+char* put_F(char* p, double v, int w, int d, int k) {
+  if (!std::isfinite(v)) return put_nonfinite(p, v, w);
   const double a = std::fabs(v);
   if (w != 0 && a >= 1.0) {
     // a >= 2^(e2-1) >= 10^lo: a value with more digits before the point than
@@ -396,12 +395,13 @@ void put_F(std::string& out, double v, int w, int d, int k) {
     int e2 = 0;
     std::frexp(a, &e2);
     const int lo = static_cast<int>((e2 - 1) * 0.30102999566398120 - 1e-9);
-    if (lo + k >= 0 && lo + k + 2 + d > w) return put_stars(out, w);
+    if (lo + k >= 0 && lo + k + 2 + d > w) return put_stars(p, w);
   }
-  if (k == 0 && d <= kExactDecimals) return put_plain_F(out, a, std::signbit(v), w, d);
+  if (k == 0 && d <= kExactDecimals) return put_plain_F(p, a, std::signbit(v), w, d);
   Decimal dec;
   round_at(a, d + k, dec);
-  if (!put_fixed(out, std::signbit(v), dec, dec.exp + k, d, w)) put_stars(out, w);
+  char* const end = put_fixed(p, std::signbit(v), dec, dec.exp + k, d, w);
+  return end != nullptr ? end : put_stars(p, w);
 }
 
 // The exponent part: letter, sign and two digits, or sign and three digits
@@ -429,14 +429,15 @@ bool exponent_text(int x, int e, char letter, char* buf, int& len) {
 // kPEw.dEe editing (letter E or D); es selects the ES form (one nonzero digit
 // before the point, scale factor ignored). One scientific conversion gives
 // the digits and the exponent; the field is assembled in place.
-void put_E(std::string& out, double v, int w, int d, int k, int e, char letter, bool es) {
-  if (!std::isfinite(v)) return put_nonfinite(out, v, w);
+char* put_E(char* p, double v, int w, int d, int k, int e, char letter, bool es) {
+  if (!std::isfinite(v)) return put_nonfinite(p, v, w);
   if (es) k = 1;
   // The scale factor must leave at least one significant digit.
-  if (k <= -d || k >= d + 2) return put_stars(out, w);
+  if (k <= -d || k >= d + 2) return put_stars(p, w);
   const double a = std::fabs(v);
   if ((k == 0 || k == 1) && e == 0 && d >= 1) {
-    return put_plain_E(out, a, std::signbit(v), w, d, k, letter);
+    char* const end = plain_E_chars(p, a, std::signbit(v), w, d, k, letter);
+    return end != nullptr ? end : put_stars(p, w);
   }
   const int sig = k <= 0 ? d + k : d + 1;
   char conv[kMaxField + 32];
@@ -462,15 +463,14 @@ void put_E(std::string& out, double v, int w, int d, int k, int e, char letter, 
   }
   char ebuf[32];
   int elen = 0;
-  if (!exponent_text(x, e, letter, ebuf, elen)) return put_stars(out, w);
+  if (!exponent_text(x, e, letter, ebuf, elen)) return put_stars(p, w);
   const bool neg = std::signbit(v);
   const int int_digits = k > 0 ? k : 0;
   const int frac_digits = k > 0 ? d - k + 1 : d;
   const int bare = (neg ? 1 : 0) + int_digits + 1 + frac_digits + elen;
-  if (bare > w) return put_stars(out, w);
+  if (bare > w) return put_stars(p, w);
   const bool zero = k <= 0 && w > bare;
-  char field[kMaxField + 1];
-  char* f = field;
+  char* f = p;
   const int pad = w - bare - (zero ? 1 : 0);
   std::memset(f, ' ', static_cast<size_t>(pad));
   f += pad;
@@ -483,15 +483,14 @@ void put_E(std::string& out, double v, int w, int d, int k, int e, char letter, 
   std::memcpy(f, digits + int_digits, static_cast<size_t>(sig - int_digits));
   f += sig - int_digits;
   std::memcpy(f, ebuf, static_cast<size_t>(elen));
-  f += elen;
-  out.append(field, static_cast<size_t>(f - field));
+  return f + elen;
 }
 
 // Gw.dEe: the fixed form F(w-n).(d-s) and n blanks when the value rounded to
 // d significant digits lies in [0.1, 10^d) (s its digits before the point),
 // else kPEw.dEe. n is 4, or e+2 with an exponent width.
-void put_G(std::string& out, double v, int w, int d, int k, int e) {
-  if (!std::isfinite(v)) return put_nonfinite(out, v, w);
+char* put_G(char* p, double v, int w, int d, int k, int e) {
+  if (!std::isfinite(v)) return put_nonfinite(p, v, w);
   const int n = e > 0 ? e + 2 : 4;
   const double a = std::fabs(v);
   Decimal dec;
@@ -502,14 +501,13 @@ void put_G(std::string& out, double v, int w, int d, int k, int e) {
     round_sig(a, d, dec);
     if (dec.exp >= 0 && dec.exp <= d) s = dec.exp;
   }
-  if (s < 0) return put_E(out, v, w, d, k, e, 'E', false);
-  if (w - n < 1 || !put_fixed(out, std::signbit(v), dec, dec.exp, d - s, w - n)) {
-    return put_stars(out, w);
-  }
-  out.append(static_cast<size_t>(n), ' ');
+  if (s < 0) return put_E(p, v, w, d, k, e, 'E', false);
+  char* const end = w - n < 1 ? nullptr : put_fixed(p, std::signbit(v), dec, dec.exp, d - s, w - n);
+  if (end == nullptr) return put_stars(p, w);
+  return put_blanks(end, static_cast<size_t>(n));
 }
 
-void put_I(std::string& out, long long v, int w, int m) {
+char* put_I(char* p, long long v, int w, int m) {
   const unsigned long long mag =
       v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
   char digits[24];
@@ -519,32 +517,101 @@ void put_I(std::string& out, long long v, int w, int m) {
   const int shown = nd > m ? nd : m;
   const int len = shown + (v < 0 ? 1 : 0);
   if (w == 0) w = len > 0 ? len : 1;
-  if (len > w) return put_stars(out, w);
-  // The field in one piece: blanks, sign, leading zeros, digits.
-  char field[2 * kMaxField + 32];
-  char* f = field;
-  for (int i = len; i < w; ++i) *f++ = ' ';
-  if (v < 0) *f++ = '-';
-  for (int i = nd; i < shown; ++i) *f++ = '0';
-  std::memcpy(f, digits, static_cast<size_t>(nd));
-  f += nd;
-  out.append(field, static_cast<size_t>(f - field));
+  if (len > w) return put_stars(p, w);
+  // Blanks, sign, leading zeros, digits.
+  if (len < w) p = put_blanks(p, static_cast<size_t>(w - len));
+  if (v < 0) *p++ = '-';
+  for (int i = nd; i < shown; ++i) *p++ = '0';
+  std::memcpy(p, digits, static_cast<size_t>(nd));
+  return p + nd;
 }
 
-void put_L(std::string& out, bool v, int w) {
-  out.append(static_cast<size_t>(w > 1 ? w - 1 : 0), ' ');
-  out += v ? 'T' : 'F';
+char* put_L(char* p, bool v, int w) {
+  if (w > 1) p = put_blanks(p, static_cast<size_t>(w - 1));
+  *p++ = v ? 'T' : 'F';
+  return p;
 }
+
+// The most characters a field of width w writes; w = 0 (I and F only) is as
+// wide as the value needs: for I its digits with at most m leading zeros, for
+// F every digit before the point of a double moved k places, and d decimals.
+size_t field_room(int w, int d, int k) {
+  if (w > 0) return static_cast<size_t>(w);
+  return static_cast<size_t>(kMaxField + 330 + (d > 0 ? d : 0) + (k > 0 ? k : 0));
+}
+
+// A field written at the end of a string, in the room that field_room gives.
+template <class Writer>
+void append_field(std::string& out, size_t room, Writer&& write) {
+  const size_t at = out.size();
+  out.resize(at + room);
+  out.resize(static_cast<size_t>(write(&out[at]) - out.data()));
+}
+
+// The text of one write, gathered on the stack and handed to the output in
+// large pieces: a field is a few characters, and a string append per field
+// cost more than writing the field.
+class Sink {
+ public:
+  explicit Sink(std::string& out) : out_(out) {}
+  Sink(const Sink&) = delete;
+  Sink& operator=(const Sink&) = delete;
+
+  // Writes a field of at most room characters through write(p) -> end.
+  template <class Writer>
+  void field(size_t room, Writer&& write) {
+    if (room > kRoom) {
+      flush();
+      return append_field(out_, room, write);
+    }
+    if (room > kRoom - used_) flush();
+    used_ = static_cast<size_t>(write(buf_ + used_) - buf_);
+  }
+  void append(const char* text, size_t n) {
+    if (n > kRoom - used_) {
+      flush();
+      if (n > kRoom) return (void)out_.append(text, n);
+    }
+    std::memcpy(buf_ + used_, text, n);
+    used_ += n;
+  }
+  void append(std::string_view text) { append(text.data(), text.size()); }
+  void fill(char c, size_t n) {
+    while (n > 0) {
+      if (used_ == kRoom) flush();
+      const size_t part = std::min(n, kRoom - used_);
+      std::memset(buf_ + used_, c, part);
+      used_ += part;
+      n -= part;
+    }
+  }
+  void put(char c) {
+    if (used_ == kRoom) flush();
+    buf_[used_++] = c;
+  }
+  // Characters written so far, those still on the stack included.
+  size_t size() const { return out_.size() + used_; }
+  void flush() {
+    out_.append(buf_, used_);
+    used_ = 0;
+  }
+
+ private:
+  static constexpr size_t kRoom = 4096;
+  std::string& out_;
+  size_t used_ = 0;
+  char buf_[kRoom];
+};
 
 // Aw: a shorter text right-aligned, a longer one cut to its first w characters.
-void put_A(std::string& out, std::string_view s, int w) {
+void put_A(Sink& out, std::string_view s, int w) {
   if (w < 0) {
-    out += s;
+    out.append(s);
   } else if (static_cast<int>(s.size()) >= w) {
     out.append(s.data(), static_cast<size_t>(w));
   } else {
-    out.append(static_cast<size_t>(w) - s.size(), ' ');
-    out += s;
+    out.fill(' ', static_cast<size_t>(w) - s.size());
+    out.append(s);
   }
 }
 
@@ -916,6 +983,8 @@ class LayoutWriter {
  public:
   LayoutWriter(const Layout& layout, const Values& values, std::string& out)
       : layout_(layout), steps_(layout.steps()), values_(values), out_(out) {}
+  LayoutWriter(const LayoutWriter&) = delete;
+  LayoutWriter& operator=(const LayoutWriter&) = delete;
 
   void run() {
     size_t at_pass_start = 0;
@@ -924,11 +993,12 @@ class LayoutWriter {
       // End of the layout with values left: a new line, and the layout again
       // from its last top-level group (or from its start when it has none).
       if (next_ == values_.size() || next_ == at_pass_start) break;
-      out_ += '\n';
+      out_.put('\n');
       i = layout_.reversion();
       at_pass_start = next_;
     }
-    out_ += '\n';
+    out_.put('\n');
+    out_.flush();
   }
 
  private:
@@ -950,50 +1020,64 @@ class LayoutWriter {
     return false;
   }
 
+  void stars(int w) {
+    out_.field(field_room(w, 0, 0), [&](char* p) { return put_stars(p, w); });
+  }
+
   void put_value(const Descriptor& ds, const Value& v) {
     double x = 0.0;
     switch (ds.edit) {
-      case Edit::I:
-        if (v.kind == Value::Kind::Int) return put_I(out_, v.i, ds.w, ds.d);
-        // A real rounds to the nearest integer (halves away from zero).
-        if (v.kind == Value::Kind::Real && std::isfinite(v.r) && std::fabs(v.r) < 9.0e18) {
-          return put_I(out_, std::llround(v.r), ds.w, ds.d);
+      case Edit::I: {
+        long long n = v.i;
+        if (v.kind == Value::Kind::Real) {
+          // A real rounds to the nearest integer (halves away from zero).
+          if (!std::isfinite(v.r) || !(std::fabs(v.r) < 9.0e18)) return stars(ds.w);
+          n = std::llround(v.r);
+        } else if (v.kind != Value::Kind::Int) {
+          return stars(ds.w);
         }
-        return put_stars(out_, ds.w);
+        return out_.field(field_room(ds.w, ds.d, 0),
+                          [&](char* p) { return put_I(p, n, ds.w, ds.d); });
+      }
       case Edit::F:
-        if (!as_real(v, x)) return put_stars(out_, ds.w);
-        return put_F(out_, x, ds.w, ds.d, scale_);
+        if (!as_real(v, x)) return stars(ds.w);
+        return out_.field(field_room(ds.w, ds.d, scale_),
+                          [&](char* p) { return put_F(p, x, ds.w, ds.d, scale_); });
       case Edit::E:
       case Edit::D:
       case Edit::ES:
-        if (!as_real(v, x)) return put_stars(out_, ds.w);
+        if (!as_real(v, x)) return stars(ds.w);
         if (ds.edit == Edit::E && ds.w == 12 && ds.d == 5 && ds.e == 0 &&
             (scale_ == 0 || scale_ == 1)) {
           // The five-digit field of the printed earth-pressure rows.
-          char field[12];
-          out_.append(field, static_cast<size_t>(e12_5_chars(field, x, scale_) - field));
-          return;
+          return out_.field(12, [&](char* p) { return e12_5_chars(p, x, scale_); });
         }
-        return put_E(out_, x, ds.w, ds.d, scale_, ds.e, ds.edit == Edit::D ? 'D' : 'E',
-                     ds.edit == Edit::ES);
+        return out_.field(field_room(ds.w, ds.d, 0), [&](char* p) {
+          return put_E(p, x, ds.w, ds.d, scale_, ds.e, ds.edit == Edit::D ? 'D' : 'E',
+                       ds.edit == Edit::ES);
+        });
       case Edit::G:
         switch (v.kind) {
           case Value::Kind::Int:
-            return put_I(out_, v.i, ds.w, -1);
+            return out_.field(field_room(ds.w, 0, 0),
+                              [&](char* p) { return put_I(p, v.i, ds.w, -1); });
           case Value::Kind::Logical:
-            return put_L(out_, v.l, ds.w);
+            return out_.field(field_room(ds.w, 0, 0), [&](char* p) { return put_L(p, v.l, ds.w); });
           case Value::Kind::Text:
             return put_A(out_, v.s, ds.w);
           case Value::Kind::Real:
             // Gw without decimals: as many digits as the E form leaves room for.
-            return put_G(out_, v.r, ds.w, ds.d >= 0 ? ds.d : (ds.w > 8 ? ds.w - 7 : 1), scale_,
-                         ds.e);
+            return out_.field(field_room(ds.w, 0, 0), [&](char* p) {
+              return put_G(p, v.r, ds.w, ds.d >= 0 ? ds.d : (ds.w > 8 ? ds.w - 7 : 1), scale_,
+                           ds.e);
+            });
         }
         return;
       case Edit::L:
-        if (v.kind == Value::Kind::Logical) return put_L(out_, v.l, ds.w);
-        if (v.kind == Value::Kind::Int) return put_L(out_, v.i != 0, ds.w);
-        return put_stars(out_, ds.w);
+        if (v.kind != Value::Kind::Logical && v.kind != Value::Kind::Int) return stars(ds.w);
+        return out_.field(field_room(ds.w, 0, 0), [&](char* p) {
+          return put_L(p, v.kind == Value::Kind::Logical ? v.l : v.i != 0, ds.w);
+        });
       case Edit::A:
         switch (v.kind) {
           case Value::Kind::Text:
@@ -1023,10 +1107,10 @@ class LayoutWriter {
           out_.append(layout_.pool().data() + s.at, s.len);
           break;
         case Kind::Blanks:
-          put_blanks(out_, static_cast<size_t>(s.count));
+          out_.fill(' ', static_cast<size_t>(s.count));
           break;
         case Kind::Lines:
-          out_.append(static_cast<size_t>(s.count), '\n');
+          out_.fill('\n', static_cast<size_t>(s.count));
           break;
         case Kind::Data:
           for (long r = 0; r < s.count; ++r) {
@@ -1049,7 +1133,7 @@ class LayoutWriter {
             // Report layouts repeat a group about once per value; a layout that
             // spins far beyond that is a mistake, not a report line.
             if (++passes_ > kMaxPasses + 64 * values_.size() || out_.size() > kMaxOutput) {
-              bad_layout(layout_.text(), "repeats without end");
+              fail("repeats without end");
             }
             i = g.start - 1;
           } else {
@@ -1060,15 +1144,22 @@ class LayoutWriter {
         case Kind::End:
           return true;
         case Kind::Fail:
-          bad_layout(layout_.text(), s.why);
+          fail(s.why);
       }
     }
+  }
+
+  // The text written before the mistake stays in the output, as a caller
+  // that writes field by field would have it.
+  [[noreturn]] void fail(const char* why) {
+    out_.flush();
+    bad_layout(layout_.text(), why);
   }
 
   const Layout& layout_;
   const std::vector<Step>& steps_;
   const Values& values_;
-  std::string& out_;
+  Sink out_;
   size_t next_ = 0;
   int scale_ = 0;
   Group groups_[kMaxDepth];
@@ -1145,14 +1236,14 @@ void format_to(std::string& out, const Layout& layout, const std::vector<Value>&
 std::string edit_I(long long v, int w, int m) {
   std::string out;
   if (w < 0 || w > kMaxField || m > kMaxField) return std::string(w > 0 ? w : 1, '*');
-  put_I(out, v, w, m);
+  append_field(out, field_room(w, m, 0), [&](char* p) { return put_I(p, v, w, m); });
   return out;
 }
 
 std::string edit_F(double v, int w, int d, int scale) {
   if (w < 0 || w > kMaxField || d < 0 || d > kMaxField) return std::string(w > 0 ? w : 1, '*');
   std::string out;
-  put_F(out, v, w, d, scale);
+  append_field(out, field_room(w, d, scale), [&](char* p) { return put_F(p, v, w, d, scale); });
   return out;
 }
 
@@ -1160,7 +1251,8 @@ std::string edit_E(double v, int w, int d, int scale, int e, char letter) {
   if (bad_real_field(w, d) || e < 0 || e > kMaxExponentDigits)
     return std::string(w > 0 ? w : 1, '*');
   std::string out;
-  put_E(out, v, w, d, scale, e, letter, false);
+  append_field(out, field_room(w, d, 0),
+               [&](char* p) { return put_E(p, v, w, d, scale, e, letter, false); });
   return out;
 }
 
@@ -1252,17 +1344,15 @@ std::string edit_G(double v, int w, int d, int scale, int e) {
   if (bad_real_field(w, d) || e < 0 || e > kMaxExponentDigits)
     return std::string(w > 0 ? w : 1, '*');
   std::string out;
-  put_G(out, v, w, d, scale, e);
+  append_field(out, field_room(w, d, 0), [&](char* p) { return put_G(p, v, w, d, scale, e); });
   return out;
 }
 
-std::string real_field(int w, int d, double x) {
-  if (bad_real_field(w, d)) return std::string(w > 0 ? w : 1, '*');
-  std::string out;
-  if (x == 0.0 || std::fabs(x) < 1.0e-50) {
-    put_F(out, 0.0, w, d, 0);
-    return out;
-  }
+namespace {
+
+// The real field writer's field at p, w characters.
+char* real_field_chars(char* p, int w, int d, double x) {
+  if (x == 0.0 || std::fabs(x) < 1.0e-50) return put_F(p, 0.0, w, d, 0);
   const double s = std::fabs(x);
   // The bounds are single-precision values compared with the double.
   const double lower = static_cast<float>(std::pow(10.0, 1 - d));
@@ -1271,12 +1361,17 @@ std::string real_field(int w, int d, double x) {
     int k = static_cast<int>(std::log10(s));  // truncated toward zero
     if (k < 0) k -= 1;
     const int n = d - k;
-    if (n <= d + 2) {
-      put_F(out, x, w, n, 0);
-      return out;
-    }
+    if (n <= d + 2) return put_F(p, x, w, n, 0);
   }
-  put_E(out, x, w, d, 1, 0, 'E', false);
+  return put_E(p, x, w, d, 1, 0, 'E', false);
+}
+
+}  // namespace
+
+std::string real_field(int w, int d, double x) {
+  if (bad_real_field(w, d)) return std::string(w > 0 ? w : 1, '*');
+  std::string out;
+  append_field(out, field_room(w, d, 0), [&](char* p) { return real_field_chars(p, w, d, x); });
   return out;
 }
 
