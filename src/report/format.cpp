@@ -182,6 +182,13 @@ char* put_fixed(char* p, bool neg, const Decimal& dec, int shown_exp, int d, int
   return p;
 }
 
+// The numbers 00 to 99 as two characters each, for writers that put out
+// digits two at a time.
+constexpr char kPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
 // Exact powers of ten in double.
 constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                              1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
@@ -255,6 +262,61 @@ char* put_plain_F(char* p, double a, bool neg, int w, int d) {
   return p + n;
 }
 
+// Fw.d without a scale factor, w >= 1 and d <= 9, of a finite value whose
+// scaled whole number scaled_whole gives (below 2^52): the field from its
+// right end, digits two at a time, then the sign and the blanks. The zero
+// before the point is written when there is room, and always for F w.0 of
+// a value that rounds to zero. nullptr, with nothing written, for any other
+// value: the general writer takes it.
+char* short_F_chars(char* p, double v, int w, int d) {
+  static constexpr uint64_t kTen[] = {1ULL,
+                                      10ULL,
+                                      100ULL,
+                                      1000ULL,
+                                      10000ULL,
+                                      100000ULL,
+                                      1000000ULL,
+                                      10000000ULL,
+                                      100000000ULL,
+                                      1000000000ULL,
+                                      10000000000ULL,
+                                      100000000000ULL,
+                                      1000000000000ULL,
+                                      10000000000000ULL,
+                                      100000000000000ULL,
+                                      1000000000000000ULL};
+  const double a = std::fabs(v);
+  uint64_t whole = 0;
+  if (!scaled_whole(a, d, whole)) return nullptr;  // NaN and infinities too
+  const bool neg = std::signbit(v);
+  uint64_t ip = whole / kTen[d];
+  auto fp = static_cast<uint32_t>(whole - ip * kTen[d]);
+  int nint = 0;  // digits before the point; whole < 2^52 has at most 16
+  while (nint < 16 && ip >= kTen[nint]) ++nint;
+  const bool zero_needed = nint == 0 && d == 0;
+  const int bare = (neg ? 1 : 0) + nint + (zero_needed ? 1 : 0) + 1 + d;
+  if (bare > w) return put_stars(p, w);
+  const bool zero = zero_needed || (nint == 0 && w > bare);
+  char* const end = p + w;
+  char* r = end;
+  int after = d;
+  for (; after >= 2; after -= 2, fp /= 100u) {
+    r -= 2;
+    std::memcpy(r, kPairs + 2 * (fp % 100u), 2);
+  }
+  if (after == 1) *--r = static_cast<char>('0' + fp % 10u);
+  *--r = '.';
+  for (int left = nint; left >= 2; left -= 2, ip /= 100u) {
+    r -= 2;
+    std::memcpy(r, kPairs + 2 * (ip % 100u), 2);
+  }
+  if (nint % 2 == 1) *--r = static_cast<char>('0' + ip);
+  if (zero) *--r = '0';
+  if (neg) *--r = '-';
+  while (r > p) *--r = ' ';
+  return end;
+}
+
 // The magnitude a > 0 rounded to sig significant digits (sig <= 15), ties to
 // even on the exact value, as a whole number n of sig digits and the
 // exponent e10 of its first digit (a is about n x 10^(e10-sig+1)). One
@@ -310,6 +372,80 @@ bool scaled_digits(double a, int sig, uint64_t& n, int& e10) {
     return true;
   }
   return false;
+}
+
+// The Ew.d and 1PEw.d fields (k = 0 or 1, d >= 1, d + k <= 9 significant
+// digits, no exponent width) of the report tables, for a zero or a normal
+// value: the digits are one product (or quotient) by an exact power of ten,
+// rounded here, and go out two at a time from the right. The estimated
+// decimal exponent is never too high and at most one too low; too low shows
+// as one digit too many and is taken again one place up, which also covers
+// a rounding up into a new decade. A product that lies exactly at a half
+// cannot be told from the exact value's neighbours, so that field, and every
+// field outside the above (subnormal or not finite values, values too far
+// from 1 for an exact power of ten, fields too narrow), returns nullptr with
+// nothing written: the general writer takes it.
+char* short_E_chars(char* p, double v, int w, int d, int k, char letter) {
+  static constexpr uint32_t kTop[] = {1u,      10u,      100u,      1000u,      10000u,
+                                      100000u, 1000000u, 10000000u, 100000000u, 1000000000u};
+  const int sig = d + k;
+  uint64_t bits = 0;
+  std::memcpy(&bits, &v, sizeof bits);
+  const bool neg = (bits >> 63) != 0;
+  const int bare = (neg ? 1 : 0) + sig + 5;  // sign, digits, point, E+XX
+  if (bare > w) return nullptr;
+  uint32_t m = 0;  // the significant digits as one number
+  int x = 0;       // the exponent shown
+  if ((bits << 1) != 0) {
+    const int biased = static_cast<int>((bits >> 52) & 0x7ff);
+    if (biased == 0 || biased == 0x7ff) return nullptr;
+    const double a = std::fabs(v);
+    // floor(log10(2^b)): the decimal exponent of a, or one below it.
+    int e = ((biased - 1023) * 78913) >> 18;
+    for (;; ++e) {
+      const int s = sig - 1 - e;
+      if (s > 22 || s < -22) return nullptr;
+      const double q = s >= 0 ? a * kPow10[s] : a / kPow10[-s];
+      // q < 10^(sig+1) <= 10^10, so its whole part and fraction are exact.
+      const auto below = static_cast<uint64_t>(q);
+      const double frac = q - static_cast<double>(below);
+      uint64_t r = below;
+      if (frac > 0.5) {
+        ++r;
+      } else if (frac == 0.5) {
+        return nullptr;
+      }
+      if (r < kTop[sig]) {
+        m = static_cast<uint32_t>(r);
+        break;
+      }
+    }
+    x = e + 1 - k;  // |x| <= 32: two digits
+  }
+  const bool zero = k == 0 && w > bare;
+  for (int pad = w - bare - (zero ? 1 : 0); pad > 0; --pad) *p++ = ' ';
+  if (neg) *p++ = '-';
+  if (zero) *p++ = '0';
+  // The digits after the point from the right, then the point and, for
+  // 1P, the first digit before it.
+  char* const end = p + sig + 1;
+  char* r = end;
+  int after = d;
+  for (; after >= 2; after -= 2, m /= 100u) {
+    r -= 2;
+    std::memcpy(r, kPairs + 2 * (m % 100u), 2);
+  }
+  if (after == 1) {
+    *--r = static_cast<char>('0' + m % 10u);
+    m /= 10u;
+  }
+  *--r = '.';
+  if (k == 1) *--r = static_cast<char>('0' + m);
+  const int ax = x < 0 ? -x : x;
+  end[0] = letter;
+  end[1] = x < 0 ? '-' : '+';
+  std::memcpy(end + 2, kPairs + 2 * ax, 2);
+  return end + 4;
 }
 
 // E and 1PE fields (scale factor 0 or 1, two or three exponent digits, at
@@ -557,6 +693,13 @@ class Sink {
   Sink(const Sink&) = delete;
   Sink& operator=(const Sink&) = delete;
 
+  // Room for a field of n <= kRoom characters at the returned place, and
+  // the field written there, up to end.
+  char* room(size_t n) {
+    if (n > kRoom - used_) flush();
+    return buf_ + used_;
+  }
+  void commit(const char* end) { used_ = static_cast<size_t>(end - buf_); }
   // Writes a field of at most room characters through write(p) -> end.
   template <class Writer>
   void field(size_t room, Writer&& write) {
@@ -1041,6 +1184,12 @@ class LayoutWriter {
       }
       case Edit::F:
         if (!as_real(v, x)) return stars(ds.w);
+        if (scale_ == 0 && ds.w > 0 && ds.d <= 9) {
+          // The fixed-point fields of the report tables (F10.2, F20.3, ...).
+          char* const at = out_.room(static_cast<size_t>(ds.w));
+          char* const end = short_F_chars(at, x, ds.w, ds.d);
+          if (end != nullptr) return out_.commit(end);
+        }
         return out_.field(field_room(ds.w, ds.d, scale_),
                           [&](char* p) { return put_F(p, x, ds.w, ds.d, scale_); });
       case Edit::E:
@@ -1051,6 +1200,16 @@ class LayoutWriter {
             (scale_ == 0 || scale_ == 1)) {
           // The five-digit field of the printed earth-pressure rows.
           return out_.field(12, [&](char* p) { return e12_5_chars(p, x, scale_); });
+        }
+        if (ds.e == 0 && ds.d >= 1) {
+          // The short fields of the report tables (E10.3, 1PE12.3, 1PE13.4, ...).
+          const int k = ds.edit == Edit::ES ? 1 : scale_;
+          if ((k == 0 || k == 1) && ds.d + k <= 9) {
+            const char letter = ds.edit == Edit::D ? 'D' : 'E';
+            char* const at = out_.room(static_cast<size_t>(ds.w));
+            char* const end = short_E_chars(at, x, ds.w, ds.d, k, letter);
+            if (end != nullptr) return out_.commit(end);
+          }
         }
         return out_.field(field_room(ds.w, ds.d, 0), [&](char* p) {
           return put_E(p, x, ds.w, ds.d, scale_, ds.e, ds.edit == Edit::D ? 'D' : 'E',
@@ -1265,10 +1424,6 @@ std::string edit_E(double v, int w, int d, int scale, int e, char letter) {
 // whose scaled value lies at a half goes on to the general writer.
 static char* edit_E_any_to(char* p, double v, int w, int d, int scale);
 static char* e12_5_chars(char* p, double v, int k) {
-  static constexpr char kPairs[] =
-      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-      "8081828384858687888990919293949596979899";
   uint64_t bits = 0;
   std::memcpy(&bits, &v, sizeof bits);
   const int biased = static_cast<int>((bits >> 52) & 0x7ff);
