@@ -458,6 +458,25 @@ TEST(FormatTest, ShortFieldsByHand) {
   EXPECT_EQ(format("F4.1", {123.4}), "****\n");
 }
 
+// One write far longer than the block the writer gathers its text in, with
+// fields, blank runs and texts of every size across the block's ends, is
+// the same text as its fields written one by one.
+TEST(FormatTest, LongWriteIsItsFieldsInTurn) {
+  std::vector<Value> values;
+  std::string expected;
+  std::mt19937_64 gen(5);
+  for (int i = 0; i < 1500; ++i) {
+    const double x = std::ldexp(static_cast<double>(gen() % 2000000) - 1e6, -9);
+    const std::string name(gen() % 30, static_cast<char>('a' + i % 26));
+    const std::string text(gen() % (i % 50 == 0 ? 6000 : 60), '#');
+    values.insert(values.end(), {x, x, i, name, x, text});
+    expected += " " + edit_E(x, 10, 3, 1) + edit_F(x, 9, 2) + edit_I(i, 6) +
+                std::string(name.size() < 20 ? 20 - name.size() : 0, ' ') + name.substr(0, 20) +
+                std::string(300, ' ') + edit_E(x, 14, 6) + text + "\n";
+  }
+  EXPECT_EQ(format("1X,1P,E10.3,0P,F9.2,I6,A20,300X,E14.6,A", values), expected);
+}
+
 TEST(FormatTest, SingleEditDescriptors) {
   EXPECT_EQ(edit_E(1e100, 10, 3), " 0.100+101");
   EXPECT_EQ(edit_E(1e100, 10, 3, 0, 2), "**********");  // two exponent digits asked for

@@ -189,6 +189,11 @@ constexpr char kPairs[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
+// A row of blanks that the short field writers copy whole: a fixed copy is
+// one store, a fill of a varying length a library call.
+constexpr size_t kBlankRow = 32;
+constexpr char kBlanks[kBlankRow + 1] = "                                ";
+
 // Exact powers of ten in double.
 constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                              1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
@@ -267,7 +272,8 @@ char* put_plain_F(char* p, double a, bool neg, int w, int d) {
 // right end, digits two at a time, then the sign and the blanks. The zero
 // before the point is written when there is room, and always for F w.0 of
 // a value that rounds to zero. nullptr, with nothing written, for any other
-// value: the general writer takes it.
+// value: the general writer takes it. Writes blanks up to kBlankRow
+// characters past p whatever w: the caller's room reaches that far.
 char* short_F_chars(char* p, double v, int w, int d) {
   static constexpr uint64_t kTen[] = {1ULL,
                                       10ULL,
@@ -297,6 +303,11 @@ char* short_F_chars(char* p, double v, int w, int d) {
   const int bare = (neg ? 1 : 0) + nint + (zero_needed ? 1 : 0) + 1 + d;
   if (bare > w) return put_stars(p, w);
   const bool zero = zero_needed || (nint == 0 && w > bare);
+  if (w <= static_cast<int>(kBlankRow)) {
+    std::memcpy(p, kBlanks, kBlankRow);
+  } else {
+    std::memset(p, ' ', static_cast<size_t>(w));
+  }
   char* const end = p + w;
   char* r = end;
   int after = d;
@@ -313,7 +324,6 @@ char* short_F_chars(char* p, double v, int w, int d) {
   if (nint % 2 == 1) *--r = static_cast<char>('0' + ip);
   if (zero) *--r = '0';
   if (neg) *--r = '-';
-  while (r > p) *--r = ' ';
   return end;
 }
 
@@ -384,7 +394,8 @@ bool scaled_digits(double a, int sig, uint64_t& n, int& e10) {
 // cannot be told from the exact value's neighbours, so that field, and every
 // field outside the above (subnormal or not finite values, values too far
 // from 1 for an exact power of ten, fields too narrow), returns nullptr with
-// nothing written: the general writer takes it.
+// nothing written: the general writer takes it. Writes blanks up to
+// kBlankRow characters past p whatever w: the caller's room reaches that far.
 char* short_E_chars(char* p, double v, int w, int d, int k, char letter) {
   static constexpr uint32_t kTop[] = {1u,      10u,      100u,      1000u,      10000u,
                                       100000u, 1000000u, 10000000u, 100000000u, 1000000000u};
@@ -423,7 +434,13 @@ char* short_E_chars(char* p, double v, int w, int d, int k, char letter) {
     x = e + 1 - k;  // |x| <= 32: two digits
   }
   const bool zero = k == 0 && w > bare;
-  for (int pad = w - bare - (zero ? 1 : 0); pad > 0; --pad) *p++ = ' ';
+  const int pad = w - bare - (zero ? 1 : 0);
+  if (pad <= static_cast<int>(kBlankRow)) {
+    std::memcpy(p, kBlanks, kBlankRow);
+  } else {
+    std::memset(p, ' ', static_cast<size_t>(pad));
+  }
+  p += pad;
   if (neg) *p++ = '-';
   if (zero) *p++ = '0';
   // The digits after the point from the right, then the point and, for
@@ -694,7 +711,8 @@ class Sink {
   Sink& operator=(const Sink&) = delete;
 
   // Room for a field of n <= kRoom characters at the returned place, and
-  // the field written there, up to end.
+  // the field written there, up to end. The room reaches kBlankRow
+  // characters further, for the short field writers' blanks.
   char* room(size_t n) {
     if (n > kRoom - used_) flush();
     return buf_ + used_;
@@ -732,6 +750,14 @@ class Sink {
     if (used_ == kRoom) flush();
     buf_[used_++] = c;
   }
+  void blanks(size_t n) {
+    if (n <= kBlankRow && n <= kRoom - used_) {
+      std::memcpy(buf_ + used_, kBlanks, kBlankRow);
+      used_ += n;
+      return;
+    }
+    fill(' ', n);
+  }
   // Characters written so far, those still on the stack included.
   size_t size() const { return out_.size() + used_; }
   void flush() {
@@ -743,7 +769,7 @@ class Sink {
   static constexpr size_t kRoom = 4096;
   std::string& out_;
   size_t used_ = 0;
-  char buf_[kRoom];
+  char buf_[kRoom + kBlankRow];
 };
 
 // Aw: a shorter text right-aligned, a longer one cut to its first w characters.
@@ -753,7 +779,7 @@ void put_A(Sink& out, std::string_view s, int w) {
   } else if (static_cast<int>(s.size()) >= w) {
     out.append(s.data(), static_cast<size_t>(w));
   } else {
-    out.fill(' ', static_cast<size_t>(w) - s.size());
+    out.blanks(static_cast<size_t>(w) - s.size());
     out.append(s);
   }
 }
@@ -1266,7 +1292,7 @@ class LayoutWriter {
           out_.append(layout_.pool().data() + s.at, s.len);
           break;
         case Kind::Blanks:
-          out_.fill(' ', static_cast<size_t>(s.count));
+          out_.blanks(static_cast<size_t>(s.count));
           break;
         case Kind::Lines:
           out_.fill('\n', static_cast<size_t>(s.count));
