@@ -368,6 +368,10 @@ std::vector<double> rounding_values(uint64_t seed, int count) {
                                 1e-300, 1e300, 1e22,   1e-22,   1.7976931348623157e308,
                                 0.5,    -0.5,  9.5,    99.5,    0.125,
                                 kInf,   -kInf, kNaN};
+  for (int k = -40; k <= 40; ++k) {
+    const double ten = std::pow(10.0, k);
+    values.insert(values.end(), {ten, std::nextafter(ten, 0.0), std::nextafter(ten, kInf), -ten});
+  }
   std::mt19937_64 gen(seed);
   for (int i = 0; i < count; ++i) {
     const int sig = 1 + i % 9;
@@ -436,6 +440,30 @@ TEST(FormatTest, ShortFieldsOfALayoutMatchTheGeneralWriter) {
           break;
       }
       ASSERT_EQ(got, expected + "\n") << f.layout << " " << v;
+    }
+  }
+}
+
+// The short integer fields of a layout give the general writer's text:
+// every digit count, both signs, the extremes, fields too narrow.
+TEST(FormatTest, ShortIntegerFieldsOfALayoutMatchTheGeneralWriter) {
+  std::vector<long long> values = {0, 1, -1, std::numeric_limits<long long>::max(),
+                                   std::numeric_limits<long long>::min()};
+  for (long long ten = 1; ten <= 1000000000000000000LL / 10; ten *= 10) {
+    for (long long v : {ten, ten - 1, ten + 1, 5 * ten, 10 * ten - 1}) {
+      values.insert(values.end(), {v, -v});
+    }
+  }
+  std::mt19937_64 gen(3);
+  for (int i = 0; i < 3000; ++i) {
+    values.push_back(static_cast<long long>(gen() >> (gen() % 64)) * (i % 2 == 0 ? 1 : -1));
+  }
+  for (int w : {1, 2, 3, 4, 5, 6, 8, 11, 12, 19, 20, 21, 32}) {
+    const Layout layout("I" + std::to_string(w));
+    for (long long v : values) {
+      std::string got;
+      format_to(got, layout, {v});
+      ASSERT_EQ(got, edit_I(v, w) + "\n") << w << " " << v;
     }
   }
 }

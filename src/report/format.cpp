@@ -384,6 +384,26 @@ bool scaled_digits(double a, int sig, uint64_t& n, int& e10) {
   return false;
 }
 
+// Iw without a minimum digit count, 1 <= w <= kBlankRow: the digits from
+// the right end, two at a time, then the sign. Writes blanks up to
+// kBlankRow characters past p: the caller's room reaches that far.
+char* short_I_chars(char* p, long long v, int w) {
+  uint64_t n = v < 0 ? 0ULL - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
+  int nd = 1;  // digits of n
+  for (uint64_t t = n; t >= 10; t /= 10) ++nd;
+  if (nd + (v < 0 ? 1 : 0) > w) return put_stars(p, w);
+  std::memcpy(p, kBlanks, kBlankRow);
+  char* const end = p + w;
+  char* r = end;
+  for (; n >= 10; n /= 100) {
+    r -= 2;
+    std::memcpy(r, kPairs + 2 * (n % 100), 2);
+  }
+  if (nd % 2 == 1) *--r = static_cast<char>('0' + n);
+  if (v < 0) *--r = '-';
+  return end;
+}
+
 // The Ew.d and 1PEw.d fields (k = 0 or 1, d >= 1, d + k <= 9 significant
 // digits, no exponent width) of the report tables, for a zero or a normal
 // value: the digits are one product (or quotient) by an exact power of ten,
@@ -411,8 +431,20 @@ char* short_E_chars(char* p, double v, int w, int d, int k, char letter) {
     const int biased = static_cast<int>((bits >> 52) & 0x7ff);
     if (biased == 0 || biased == 0x7ff) return nullptr;
     const double a = std::fabs(v);
-    // floor(log10(2^b)): the decimal exponent of a, or one below it.
+    // Powers of ten from 10^-32 to 10^32 as the nearest doubles.
+    static constexpr double kNear10[] = {
+        1e-32, 1e-31, 1e-30, 1e-29, 1e-28, 1e-27, 1e-26, 1e-25, 1e-24, 1e-23, 1e-22, 1e-21, 1e-20,
+        1e-19, 1e-18, 1e-17, 1e-16, 1e-15, 1e-14, 1e-13, 1e-12, 1e-11, 1e-10, 1e-9,  1e-8,  1e-7,
+        1e-6,  1e-5,  1e-4,  1e-3,  1e-2,  1e-1,  1e0,   1e1,   1e2,   1e3,   1e4,   1e5,   1e6,
+        1e7,   1e8,   1e9,   1e10,  1e11,  1e12,  1e13,  1e14,  1e15,  1e16,  1e17,  1e18,  1e19,
+        1e20,  1e21,  1e22,  1e23,  1e24,  1e25,  1e26,  1e27,  1e28,  1e29,  1e30,  1e31,  1e32};
+    // floor(log10(2^b)) is the decimal exponent of a or one below it; the
+    // power of ten above settles most of the latter. Being rounded, that
+    // power can put e one too high, but only for a value within half a unit
+    // of it, whose digits round up to it all the same; should the digits
+    // ever fall short of sig, the general writer takes the field.
     int e = ((biased - 1023) * 78913) >> 18;
+    if (e >= -31 && e <= 31 && a >= kNear10[e + 33]) ++e;
     for (;; ++e) {
       const int s = sig - 1 - e;
       if (s > 22 || s < -22) return nullptr;
@@ -426,6 +458,7 @@ char* short_E_chars(char* p, double v, int w, int d, int k, char letter) {
       } else if (frac == 0.5) {
         return nullptr;
       }
+      if (r < kTop[sig - 1]) return nullptr;
       if (r < kTop[sig]) {
         m = static_cast<uint32_t>(r);
         break;
@@ -1204,6 +1237,9 @@ class LayoutWriter {
           n = std::llround(v.r);
         } else if (v.kind != Value::Kind::Int) {
           return stars(ds.w);
+        }
+        if (ds.d < 0 && ds.w > 0 && ds.w <= static_cast<int>(kBlankRow)) {
+          return out_.commit(short_I_chars(out_.room(static_cast<size_t>(ds.w)), n, ds.w));
         }
         return out_.field(field_room(ds.w, ds.d, 0),
                           [&](char* p) { return put_I(p, n, ds.w, ds.d); });
