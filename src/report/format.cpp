@@ -295,10 +295,12 @@ char* short_F_chars(char* p, double v, int w, int d) {
   uint64_t whole = 0;
   if (!scaled_whole(a, d, whole)) return nullptr;  // NaN and infinities too
   const bool neg = std::signbit(v);
-  uint64_t ip = whole / kTen[d];
-  auto fp = static_cast<uint32_t>(whole - ip * kTen[d]);
-  int nint = 0;  // digits before the point; whole < 2^52 has at most 16
-  while (nint < 16 && ip >= kTen[nint]) ++nint;
+  // Digits before the point: those of whole beyond its last d (whole <
+  // 2^52 has at most 16). Counted, not divided out: a division by a power
+  // of ten that is not a constant is the slowest step a field could take.
+  int nd = 1;
+  while (nd < 16 && whole >= kTen[nd]) ++nd;
+  const int nint = nd > d ? nd - d : 0;
   const bool zero_needed = nint == 0 && d == 0;
   const int bare = (neg ? 1 : 0) + nint + (zero_needed ? 1 : 0) + 1 + d;
   if (bare > w) return put_stars(p, w);
@@ -310,18 +312,23 @@ char* short_F_chars(char* p, double v, int w, int d) {
   }
   char* const end = p + w;
   char* r = end;
+  // The d decimals (zeros where whole has fewer digits), the point, then
+  // the digits before it, all taken from whole two at a time.
   int after = d;
-  for (; after >= 2; after -= 2, fp /= 100u) {
+  for (; after >= 2; after -= 2, whole /= 100u) {
     r -= 2;
-    std::memcpy(r, kPairs + 2 * (fp % 100u), 2);
+    std::memcpy(r, kPairs + 2 * (whole % 100u), 2);
   }
-  if (after == 1) *--r = static_cast<char>('0' + fp % 10u);
+  if (after == 1) {
+    *--r = static_cast<char>('0' + whole % 10u);
+    whole /= 10u;
+  }
   *--r = '.';
-  for (int left = nint; left >= 2; left -= 2, ip /= 100u) {
+  for (int left = nint; left >= 2; left -= 2, whole /= 100u) {
     r -= 2;
-    std::memcpy(r, kPairs + 2 * (ip % 100u), 2);
+    std::memcpy(r, kPairs + 2 * (whole % 100u), 2);
   }
-  if (nint % 2 == 1) *--r = static_cast<char>('0' + ip);
+  if (nint % 2 == 1) *--r = static_cast<char>('0' + whole);
   if (zero) *--r = '0';
   if (neg) *--r = '-';
   return end;
