@@ -733,9 +733,15 @@ size_t field_room(int w, int d, int k) {
   return static_cast<size_t>(kMaxField + 330 + (d > 0 ? d : 0) + (k > 0 ? k : 0));
 }
 
-// A field written at the end of a string, in the room that field_room gives.
+// A field written at the end of a string, in the room that field_room gives:
+// a field of a given width on the stack first, a wider one in place.
 template <class Writer>
 void append_field(std::string& out, size_t room, Writer&& write) {
+  if (room <= static_cast<size_t>(kMaxField)) {
+    char field[kMaxField];
+    out.append(field, static_cast<size_t>(write(field) - field));
+    return;
+  }
   const size_t at = out.size();
   out.resize(at + room);
   out.resize(static_cast<size_t>(write(&out[at]) - out.data()));
