@@ -358,6 +358,153 @@ TEST(FormatTest, TableFieldsOfALayoutMatchTheGeneralWriter) {
   }
 }
 
+// Values that try a field writer's rounding at every number of digits up
+// to nine: decimal halves of the last digit (and their neighbours), values
+// just below a power of ten that round up into the next decade, exact binary
+// halves, zeros of both signs, subnormal, tiny and huge values, random bit
+// patterns and a log-uniform spread, each with either sign.
+std::vector<double> rounding_values(uint64_t seed, int count) {
+  std::vector<double> values = {0.0,    -0.0,  5e-324, -1e-310, 2.2250738585072014e-308,
+                                1e-300, 1e300, 1e22,   1e-22,   1.7976931348623157e308,
+                                0.5,    -0.5,  9.5,    99.5,    0.125,
+                                kInf,   -kInf, kNaN};
+  for (int k = -40; k <= 40; ++k) {
+    const double ten = std::pow(10.0, k);
+    values.insert(values.end(), {ten, std::nextafter(ten, 0.0), std::nextafter(ten, kInf), -ten});
+  }
+  std::mt19937_64 gen(seed);
+  for (int i = 0; i < count; ++i) {
+    const int sig = 1 + i % 9;
+    const double top = std::pow(10.0, sig);
+    const double whole = top / 10.0 + static_cast<double>(gen() % static_cast<uint64_t>(top * 0.9));
+    const int x = static_cast<int>(gen() % 60) - 30;
+    for (double m : {whole + 0.5, top - 0.5, whole + 0.25}) {
+      const std::string text = std::to_string(m) + "e" + std::to_string(x - sig + 1);
+      const double v = std::strtod(text.c_str(), nullptr);
+      for (double u : {v, std::nextafter(v, 0.0), std::nextafter(v, kInf)}) {
+        values.push_back(gen() % 2 == 0 ? u : -u);
+      }
+    }
+    // A binary fraction: exact halves at some number of decimals.
+    values.push_back(
+        std::ldexp(static_cast<double>(gen() % 100000), -static_cast<int>(gen() % 12)));
+    double bits_value = 0.0;
+    const uint64_t bits = gen();
+    std::memcpy(&bits_value, &bits, sizeof bits_value);
+    values.push_back(bits_value);
+    values.push_back(std::pow(10.0, static_cast<double>(gen() % 4000) / 100.0 - 20.0) *
+                     (gen() % 2 == 0 ? 1.0 : -1.0));
+  }
+  return values;
+}
+
+// The short E, 1PE, ES, D and F fields of a layout (the widths of the report
+// tables and more) give the general single-field writer's text for every
+// value, fields too narrow for the value included.
+TEST(FormatTest, ShortFieldsOfALayoutMatchTheGeneralWriter) {
+  struct Short {
+    const char* layout;
+    char kind;  // 'E', 'P' (1PE), 'S' (ES), 'D' or 'F'
+    int w, d;
+  };
+  const Short fields[] = {
+      {"E10.3", 'E', 10, 3},    {"E9.3", 'E', 9, 3},      {"E8.3", 'E', 8, 3},
+      {"E15.4", 'E', 15, 4},    {"E16.9", 'E', 16, 9},    {"E6.1", 'E', 6, 1},
+      {"1P,E10.3", 'P', 10, 3}, {"1P,E12.3", 'P', 12, 3}, {"1P,E13.4", 'P', 13, 4},
+      {"1P,E15.4", 'P', 15, 4}, {"1P,E9.3", 'P', 9, 3},   {"1P,E16.8", 'P', 16, 8},
+      {"1P,E7.1", 'P', 7, 1},   {"ES11.4", 'S', 11, 4},   {"D12.4", 'D', 12, 4},
+      {"F20.3", 'F', 20, 3},    {"F10.2", 'F', 10, 2},    {"F8.3", 'F', 8, 3},
+      {"F5.0", 'F', 5, 0},      {"F4.2", 'F', 4, 2},      {"F3.2", 'F', 3, 2},
+      {"F2.0", 'F', 2, 0},      {"F14.9", 'F', 14, 9},    {"F30.6", 'F', 30, 6},
+  };
+  const std::vector<double> values = rounding_values(11, 6000);
+  for (const Short& f : fields) {
+    const Layout layout(f.layout);
+    for (double v : values) {
+      std::string got;
+      format_to(got, layout, {v});
+      std::string expected;
+      switch (f.kind) {
+        case 'E':
+          expected = edit_E(v, f.w, f.d);
+          break;
+        case 'P':
+        case 'S':
+          expected = edit_E(v, f.w, f.d, 1);
+          break;
+        case 'D':
+          expected = edit_E(v, f.w, f.d, 0, 0, 'D');
+          break;
+        default:
+          expected = edit_F(v, f.w, f.d);
+          break;
+      }
+      ASSERT_EQ(got, expected + "\n") << f.layout << " " << v;
+    }
+  }
+}
+
+// The short integer fields of a layout give the general writer's text:
+// every digit count, both signs, the extremes, fields too narrow.
+TEST(FormatTest, ShortIntegerFieldsOfALayoutMatchTheGeneralWriter) {
+  std::vector<long long> values = {0, 1, -1, std::numeric_limits<long long>::max(),
+                                   std::numeric_limits<long long>::min()};
+  for (long long ten = 1; ten <= 1000000000000000000LL / 10; ten *= 10) {
+    for (long long v : {ten, ten - 1, ten + 1, 5 * ten, 10 * ten - 1}) {
+      values.insert(values.end(), {v, -v});
+    }
+  }
+  std::mt19937_64 gen(3);
+  for (int i = 0; i < 3000; ++i) {
+    values.push_back(static_cast<long long>(gen() >> (gen() % 64)) * (i % 2 == 0 ? 1 : -1));
+  }
+  for (int w : {1, 2, 3, 4, 5, 6, 8, 11, 12, 19, 20, 21, 32}) {
+    const Layout layout("I" + std::to_string(w));
+    for (long long v : values) {
+      std::string got;
+      format_to(got, layout, {v});
+      ASSERT_EQ(got, edit_I(v, w) + "\n") << w << " " << v;
+    }
+  }
+}
+
+// A few of those fields by hand: halves go to the even digit on the exact
+// binary value, a carry moves into the next decade, the zero before the
+// point goes when there is no room (texts written by gfortran).
+TEST(FormatTest, ShortFieldsByHand) {
+  EXPECT_EQ(format("1P,E10.3", {1.0005}), " 1.000E+00\n");  // 1.000499999...
+  EXPECT_EQ(format("1P,E10.3", {0.0625}), " 6.250E-02\n");
+  EXPECT_EQ(format("1P,E10.3", {9.9996e5}), " 1.000E+06\n");
+  EXPECT_EQ(format("E10.3", {-2.5e-7}), "-0.250E-06\n");
+  EXPECT_EQ(format("E9.3", {-2.5e-7}), "-.250E-06\n");
+  EXPECT_EQ(format("1P,E13.4", {-0.0}), "  -0.0000E+00\n");
+  EXPECT_EQ(format("F8.3", {0.0625}), "   0.062\n");
+  EXPECT_EQ(format("F8.3", {0.0635}), "   0.064\n");  // 0.06350000000000000311
+  EXPECT_EQ(format("F4.2", {-0.25}), "-.25\n");
+  EXPECT_EQ(format("F3.0", {-0.4}), "-0.\n");
+  EXPECT_EQ(format("F20.3", {99999.9996}), "          100000.000\n");
+  EXPECT_EQ(format("F4.1", {123.4}), "****\n");
+}
+
+// One write far longer than the block the writer gathers its text in, with
+// fields, blank runs and texts of every size across the block's ends, is
+// the same text as its fields written one by one.
+TEST(FormatTest, LongWriteIsItsFieldsInTurn) {
+  std::vector<Value> values;
+  std::string expected;
+  std::mt19937_64 gen(5);
+  for (int i = 0; i < 1500; ++i) {
+    const double x = std::ldexp(static_cast<double>(gen() % 2000000) - 1e6, -9);
+    const std::string name(gen() % 30, static_cast<char>('a' + i % 26));
+    const std::string text(gen() % (i % 50 == 0 ? 6000 : 60), '#');
+    values.insert(values.end(), {x, x, i, name, x, text});
+    expected += " " + edit_E(x, 10, 3, 1) + edit_F(x, 9, 2) + edit_I(i, 6) +
+                std::string(name.size() < 20 ? 20 - name.size() : 0, ' ') + name.substr(0, 20) +
+                std::string(300, ' ') + edit_E(x, 14, 6) + text + "\n";
+  }
+  EXPECT_EQ(format("1X,1P,E10.3,0P,F9.2,I6,A20,300X,E14.6,A", values), expected);
+}
+
 TEST(FormatTest, SingleEditDescriptors) {
   EXPECT_EQ(edit_E(1e100, 10, 3), " 0.100+101");
   EXPECT_EQ(edit_E(1e100, 10, 3, 0, 2), "**********");  // two exponent digits asked for

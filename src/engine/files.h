@@ -3,7 +3,6 @@
 
 #include <cstdio>
 #include <initializer_list>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -41,15 +40,33 @@ class OutFile {
   void end_line();
 
  private:
-  static constexpr size_t kBufferSize = 1 << 16;  // bytes buffered before a write
+  // Lines gather in pending_ and go to the file in blocks of about this
+  // size: one write for many lines instead of a library call per line.
+  static constexpr size_t kBlockSize = 1 << 16;
+  // Layouts looked up by the address of their text in a small table before
+  // the map: a report prints the same few layouts over and over.
+  static constexpr size_t kRecentSlots = 64;
+  struct Recent {
+    const char* text = nullptr;      // address of the layout text, nullptr when empty
+    size_t size = 0;                 // its length in characters
+    const Layout* layout = nullptr;  // its steps, held by layouts_
+  };
+
   std::FILE* f_ = nullptr;
-  std::unique_ptr<char[]> buffer_;  // the file's buffer, kept from one open to the next
-  std::string line_;                // the open line of the field writers
-  std::string text_;                // the lines of one print, kept so that its room is reused
+  std::string pending_;  // written text not yet handed to the file
+  std::string line_;     // the open line of the field writers
   // The layouts printed so far, each read once, by the address of its text
   // (a text found at a known address is compared before its steps are used).
   std::unordered_map<const char*, Layout> layouts_;
+  Recent recent_[kRecentSlots];
   const Layout& layout(std::string_view text);
+  const Layout& layout_slow(std::string_view text);
+  void flush_if_full() {
+    if (pending_.size() >= kBlockSize) flush();
+  }
+  void flush();
+  template <class Write>
+  void print_with(Write&& write);
 };
 
 }  // namespace korven

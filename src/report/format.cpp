@@ -127,56 +127,72 @@ void round_at(double a, int pos, Decimal& dec) {
   for (p = frac; p != res.ptr; ++p) dec.digit[dec.n++] = *p;
 }
 
-// n blanks, appended from a row of them: a copy costs less than a fill.
-void put_blanks(std::string& out, size_t n) {
-  static constexpr char kRow[] = "                                                                ";
-  constexpr size_t kRowLength = sizeof kRow - 1;
-  for (; n > kRowLength; n -= kRowLength) out.append(kRow, kRowLength);
-  out.append(kRow, n);
+// Every field writer below writes its field at p and returns its end;
+// the caller gives room for the most the field can take (field_room).
+
+char* put_blanks(char* p, size_t n) {
+  std::memset(p, ' ', n);
+  return p + n;
 }
 
-void put_stars(std::string& out, int w) { out.append(static_cast<size_t>(w > 0 ? w : 1), '*'); }
+char* put_stars(char* p, int w) {
+  const size_t n = static_cast<size_t>(w > 0 ? w : 1);
+  std::memset(p, '*', n);
+  return p + n;
+}
 
-void put_padded(std::string& out, const char* text, int len, int w) {
-  if (w > len) out.append(static_cast<size_t>(w - len), ' ');
-  out.append(text, static_cast<size_t>(len));
+char* put_padded(char* p, const char* text, int len, int w) {
+  if (w > len) p = put_blanks(p, static_cast<size_t>(w - len));
+  std::memcpy(p, text, static_cast<size_t>(len));
+  return p + len;
 }
 
 // Infinity and NaN as the Fortran runtime writes them in a real field.
-void put_nonfinite(std::string& out, double v, int w) {
+char* put_nonfinite(char* p, double v, int w) {
   if (std::isnan(v)) {
-    if (w != 0 && w < 3) return put_stars(out, w);
-    return put_padded(out, "NaN", 3, w);
+    if (w != 0 && w < 3) return put_stars(p, w);
+    return put_padded(p, "NaN", 3, w);
   }
   const bool neg = std::signbit(v);
   const int sign = neg ? 1 : 0;
-  if (w != 0 && w < 3 + sign) return put_stars(out, w);
-  const char* word = (w >= 8 + sign) ? "Infinity" : "Inf";
-  std::string text = neg ? "-" : "";
-  text += word;
-  put_padded(out, text.data(), static_cast<int>(text.size()), w);
+  if (w != 0 && w < 3 + sign) return put_stars(p, w);
+  const bool whole_word = w >= 8 + sign;
+  const char* text = neg ? (whole_word ? "-Infinity" : "-Inf") : (whole_word ? "Infinity" : "Inf");
+  return put_padded(p, text, static_cast<int>(std::strlen(text)), w);
 }
 
 // Writes a rounded magnitude in fixed-point form: dec scaled so that its
 // leading digit has weight 10^(shown_exp-1), d decimals, w columns (0: as
 // narrow as possible). The zero before the point is written when there is room.
-// False, with nothing written, when the field is too narrow.
-bool put_fixed(std::string& out, bool neg, const Decimal& dec, int shown_exp, int d, int w) {
+// nullptr, with nothing written, when the field is too narrow.
+char* put_fixed(char* p, bool neg, const Decimal& dec, int shown_exp, int d, int w) {
   const int int_digits = (dec.n > 0 && shown_exp > 0) ? shown_exp : 0;
   const bool zero_needed = int_digits == 0 && d == 0;
   const int bare = (neg ? 1 : 0) + int_digits + (zero_needed ? 1 : 0) + 1 + d;
-  if (w != 0 && bare > w) return false;
+  if (w != 0 && bare > w) return nullptr;
   const bool zero = zero_needed || (int_digits == 0 && w > bare);
   const int len = bare + ((zero && !zero_needed) ? 1 : 0);
-  if (w > len) out.append(static_cast<size_t>(w - len), ' ');
-  if (neg) out += '-';
-  if (zero) out += '0';
+  if (w > len) p = put_blanks(p, static_cast<size_t>(w - len));
+  if (neg) *p++ = '-';
+  if (zero) *p++ = '0';
   // Digit i of dec has weight 10^(shown_exp-1-i).
-  for (int i = 0; i < int_digits; ++i) out += dec.at(i);
-  out += '.';
-  for (int j = 0; j < d; ++j) out += dec.n > 0 ? dec.at(shown_exp + j) : '0';
-  return true;
+  for (int i = 0; i < int_digits; ++i) *p++ = dec.at(i);
+  *p++ = '.';
+  for (int j = 0; j < d; ++j) *p++ = dec.n > 0 ? dec.at(shown_exp + j) : '0';
+  return p;
 }
+
+// The numbers 00 to 99 as two characters each, for writers that put out
+// digits two at a time.
+constexpr char kPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// A row of blanks that the short field writers copy whole: a fixed copy is
+// one store, a fill of a varying length a library call.
+constexpr size_t kBlankRow = 32;
+constexpr char kBlanks[kBlankRow + 1] = "                                ";
 
 // Exact powers of ten in double.
 constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
@@ -209,7 +225,7 @@ bool scaled_whole(double a, int d, uint64_t& whole) {
 // Fw.d without a scale factor: the fixed-point conversion is the field,
 // less the optional zero before the point, with the sign and the blanks put
 // in front of it where it lies.
-void put_plain_F(std::string& out, double a, bool neg, int w, int d) {
+char* put_plain_F(char* p, double a, bool neg, int w, int d) {
   char buf[kMaxField + 8 + kConvBuffer];
   char* const text = buf + kMaxField + 4;  // the blanks and the sign go in front
   char* end = nullptr;
@@ -239,14 +255,83 @@ void put_plain_F(std::string& out, double a, bool neg, int w, int d) {
   if (t[0] == '0' && d > 0) {
     // "0.ddd": the zero goes when the field has no room for it.
     --bare;
-    if (w != 0 && bare > w) return put_stars(out, w);
+    if (w != 0 && bare > w) return put_stars(p, w);
     if (w <= bare) ++t;
   } else if (w != 0 && bare > w) {
-    return put_stars(out, w);
+    return put_stars(p, w);
   }
   if (neg) *--t = '-';
   for (char* const first = end - w; t > first;) *--t = ' ';
-  out.append(t, static_cast<size_t>(end - t));
+  const size_t n = static_cast<size_t>(end - t);
+  std::memcpy(p, t, n);
+  return p + n;
+}
+
+// Fw.d without a scale factor, w >= 1 and d <= 9, of a finite value whose
+// scaled whole number scaled_whole gives (below 2^52): the field from its
+// right end, digits two at a time, then the sign and the blanks. The zero
+// before the point is written when there is room, and always for F w.0 of
+// a value that rounds to zero. nullptr, with nothing written, for any other
+// value: the general writer takes it. Writes blanks up to kBlankRow
+// characters past p whatever w: the caller's room reaches that far.
+char* short_F_chars(char* p, double v, int w, int d) {
+  static constexpr uint64_t kTen[] = {1ULL,
+                                      10ULL,
+                                      100ULL,
+                                      1000ULL,
+                                      10000ULL,
+                                      100000ULL,
+                                      1000000ULL,
+                                      10000000ULL,
+                                      100000000ULL,
+                                      1000000000ULL,
+                                      10000000000ULL,
+                                      100000000000ULL,
+                                      1000000000000ULL,
+                                      10000000000000ULL,
+                                      100000000000000ULL,
+                                      1000000000000000ULL};
+  const double a = std::fabs(v);
+  uint64_t whole = 0;
+  if (!scaled_whole(a, d, whole)) return nullptr;  // NaN and infinities too
+  const bool neg = std::signbit(v);
+  // Digits before the point: those of whole beyond its last d (whole <
+  // 2^52 has at most 16). Counted, not divided out: a division by a power
+  // of ten that is not a constant is the slowest step a field could take.
+  int nd = 1;
+  while (nd < 16 && whole >= kTen[nd]) ++nd;
+  const int nint = nd > d ? nd - d : 0;
+  const bool zero_needed = nint == 0 && d == 0;
+  const int bare = (neg ? 1 : 0) + nint + (zero_needed ? 1 : 0) + 1 + d;
+  if (bare > w) return put_stars(p, w);
+  const bool zero = zero_needed || (nint == 0 && w > bare);
+  if (w <= static_cast<int>(kBlankRow)) {
+    std::memcpy(p, kBlanks, kBlankRow);
+  } else {
+    std::memset(p, ' ', static_cast<size_t>(w));
+  }
+  char* const end = p + w;
+  char* r = end;
+  // The d decimals (zeros where whole has fewer digits), the point, then
+  // the digits before it, all taken from whole two at a time.
+  int after = d;
+  for (; after >= 2; after -= 2, whole /= 100u) {
+    r -= 2;
+    std::memcpy(r, kPairs + 2 * (whole % 100u), 2);
+  }
+  if (after == 1) {
+    *--r = static_cast<char>('0' + whole % 10u);
+    whole /= 10u;
+  }
+  *--r = '.';
+  for (int left = nint; left >= 2; left -= 2, whole /= 100u) {
+    r -= 2;
+    std::memcpy(r, kPairs + 2 * (whole % 100u), 2);
+  }
+  if (nint % 2 == 1) *--r = static_cast<char>('0' + whole);
+  if (zero) *--r = '0';
+  if (neg) *--r = '-';
+  return end;
 }
 
 // The magnitude a > 0 rounded to sig significant digits (sig <= 15), ties to
@@ -304,6 +389,120 @@ bool scaled_digits(double a, int sig, uint64_t& n, int& e10) {
     return true;
   }
   return false;
+}
+
+// Iw without a minimum digit count, 1 <= w <= kBlankRow: the digits from
+// the right end, two at a time, then the sign. Writes blanks up to
+// kBlankRow characters past p: the caller's room reaches that far.
+char* short_I_chars(char* p, long long v, int w) {
+  uint64_t n = v < 0 ? 0ULL - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
+  int nd = 1;  // digits of n
+  for (uint64_t t = n; t >= 10; t /= 10) ++nd;
+  if (nd + (v < 0 ? 1 : 0) > w) return put_stars(p, w);
+  std::memcpy(p, kBlanks, kBlankRow);
+  char* const end = p + w;
+  char* r = end;
+  for (; n >= 10; n /= 100) {
+    r -= 2;
+    std::memcpy(r, kPairs + 2 * (n % 100), 2);
+  }
+  if (nd % 2 == 1) *--r = static_cast<char>('0' + n);
+  if (v < 0) *--r = '-';
+  return end;
+}
+
+// The Ew.d and 1PEw.d fields (k = 0 or 1, d >= 1, d + k <= 9 significant
+// digits, no exponent width) of the report tables, for a zero or a normal
+// value: the digits are one product (or quotient) by an exact power of ten,
+// rounded here, and go out two at a time from the right. The estimated
+// decimal exponent is never too high and at most one too low; too low shows
+// as one digit too many and is taken again one place up, which also covers
+// a rounding up into a new decade. A product that lies exactly at a half
+// cannot be told from the exact value's neighbours, so that field, and every
+// field outside the above (subnormal or not finite values, values too far
+// from 1 for an exact power of ten, fields too narrow), returns nullptr with
+// nothing written: the general writer takes it. Writes blanks up to
+// kBlankRow characters past p whatever w: the caller's room reaches that far.
+char* short_E_chars(char* p, double v, int w, int d, int k, char letter) {
+  static constexpr uint32_t kTop[] = {1u,      10u,      100u,      1000u,      10000u,
+                                      100000u, 1000000u, 10000000u, 100000000u, 1000000000u};
+  const int sig = d + k;
+  uint64_t bits = 0;
+  std::memcpy(&bits, &v, sizeof bits);
+  const bool neg = (bits >> 63) != 0;
+  const int bare = (neg ? 1 : 0) + sig + 5;  // sign, digits, point, E+XX
+  if (bare > w) return nullptr;
+  uint32_t m = 0;  // the significant digits as one number
+  int x = 0;       // the exponent shown
+  if ((bits << 1) != 0) {
+    const int biased = static_cast<int>((bits >> 52) & 0x7ff);
+    if (biased == 0 || biased == 0x7ff) return nullptr;
+    const double a = std::fabs(v);
+    // Powers of ten from 10^-32 to 10^32 as the nearest doubles.
+    static constexpr double kNear10[] = {
+        1e-32, 1e-31, 1e-30, 1e-29, 1e-28, 1e-27, 1e-26, 1e-25, 1e-24, 1e-23, 1e-22, 1e-21, 1e-20,
+        1e-19, 1e-18, 1e-17, 1e-16, 1e-15, 1e-14, 1e-13, 1e-12, 1e-11, 1e-10, 1e-9,  1e-8,  1e-7,
+        1e-6,  1e-5,  1e-4,  1e-3,  1e-2,  1e-1,  1e0,   1e1,   1e2,   1e3,   1e4,   1e5,   1e6,
+        1e7,   1e8,   1e9,   1e10,  1e11,  1e12,  1e13,  1e14,  1e15,  1e16,  1e17,  1e18,  1e19,
+        1e20,  1e21,  1e22,  1e23,  1e24,  1e25,  1e26,  1e27,  1e28,  1e29,  1e30,  1e31,  1e32};
+    // floor(log10(2^b)) is the decimal exponent of a or one below it; the
+    // power of ten above settles most of the latter. Being rounded, that
+    // power can put e one too high, but only for a value within half a unit
+    // of it, whose digits round up to it all the same; should the digits
+    // ever fall short of sig, the general writer takes the field.
+    int e = ((biased - 1023) * 78913) >> 18;
+    if (e >= -31 && e <= 31 && a >= kNear10[e + 33]) ++e;
+    for (;; ++e) {
+      const int s = sig - 1 - e;
+      if (s > 22 || s < -22) return nullptr;
+      const double q = s >= 0 ? a * kPow10[s] : a / kPow10[-s];
+      // q < 10^(sig+1) <= 10^10, so its whole part and fraction are exact.
+      const auto below = static_cast<uint64_t>(q);
+      const double frac = q - static_cast<double>(below);
+      uint64_t r = below;
+      if (frac > 0.5) {
+        ++r;
+      } else if (frac == 0.5) {
+        return nullptr;
+      }
+      if (r < kTop[sig - 1]) return nullptr;
+      if (r < kTop[sig]) {
+        m = static_cast<uint32_t>(r);
+        break;
+      }
+    }
+    x = e + 1 - k;  // |x| <= 32: two digits
+  }
+  const bool zero = k == 0 && w > bare;
+  const int pad = w - bare - (zero ? 1 : 0);
+  if (pad <= static_cast<int>(kBlankRow)) {
+    std::memcpy(p, kBlanks, kBlankRow);
+  } else {
+    std::memset(p, ' ', static_cast<size_t>(pad));
+  }
+  p += pad;
+  if (neg) *p++ = '-';
+  if (zero) *p++ = '0';
+  // The digits after the point from the right, then the point and, for
+  // 1P, the first digit before it.
+  char* const end = p + sig + 1;
+  char* r = end;
+  int after = d;
+  for (; after >= 2; after -= 2, m /= 100u) {
+    r -= 2;
+    std::memcpy(r, kPairs + 2 * (m % 100u), 2);
+  }
+  if (after == 1) {
+    *--r = static_cast<char>('0' + m % 10u);
+    m /= 10u;
+  }
+  *--r = '.';
+  if (k == 1) *--r = static_cast<char>('0' + m);
+  const int ax = x < 0 ? -x : x;
+  end[0] = letter;
+  end[1] = x < 0 ? '-' : '+';
+  std::memcpy(end + 2, kPairs + 2 * ax, 2);
+  return end + 4;
 }
 
 // E and 1PE fields (scale factor 0 or 1, two or three exponent digits, at
@@ -380,15 +579,8 @@ bool scaled_digits(double a, int sig, uint64_t& n, int& e10) {
   return p;
 }
 
-void put_plain_E(std::string& out, double a, bool neg, int w, int d, int k, char letter) {
-  char field[kMaxField + 8];
-  const char* end = plain_E_chars(field, a, neg, w, d, k, letter);
-  if (end == nullptr) return put_stars(out, w);
-  out.append(field, static_cast<size_t>(end - field));
-}
-
-void put_F(std::string& out, double v, int w, int d, int k) {
-  if (!std::isfinite(v)) return put_nonfinite(out, v, w);
+char* put_F(char* p, double v, int w, int d, int k) {
+  if (!std::isfinite(v)) return put_nonfinite(p, v, w);
   const double a = std::fabs(v);
   if (w != 0 && a >= 1.0) {
     // a >= 2^(e2-1) >= 10^lo: a value with more digits before the point than
@@ -396,12 +588,13 @@ void put_F(std::string& out, double v, int w, int d, int k) {
     int e2 = 0;
     std::frexp(a, &e2);
     const int lo = static_cast<int>((e2 - 1) * 0.30102999566398120 - 1e-9);
-    if (lo + k >= 0 && lo + k + 2 + d > w) return put_stars(out, w);
+    if (lo + k >= 0 && lo + k + 2 + d > w) return put_stars(p, w);
   }
-  if (k == 0 && d <= kExactDecimals) return put_plain_F(out, a, std::signbit(v), w, d);
+  if (k == 0 && d <= kExactDecimals) return put_plain_F(p, a, std::signbit(v), w, d);
   Decimal dec;
   round_at(a, d + k, dec);
-  if (!put_fixed(out, std::signbit(v), dec, dec.exp + k, d, w)) put_stars(out, w);
+  char* const end = put_fixed(p, std::signbit(v), dec, dec.exp + k, d, w);
+  return end != nullptr ? end : put_stars(p, w);
 }
 
 // The exponent part: letter, sign and two digits, or sign and three digits
@@ -429,14 +622,15 @@ bool exponent_text(int x, int e, char letter, char* buf, int& len) {
 // kPEw.dEe editing (letter E or D); es selects the ES form (one nonzero digit
 // before the point, scale factor ignored). One scientific conversion gives
 // the digits and the exponent; the field is assembled in place.
-void put_E(std::string& out, double v, int w, int d, int k, int e, char letter, bool es) {
-  if (!std::isfinite(v)) return put_nonfinite(out, v, w);
+char* put_E(char* p, double v, int w, int d, int k, int e, char letter, bool es) {
+  if (!std::isfinite(v)) return put_nonfinite(p, v, w);
   if (es) k = 1;
   // The scale factor must leave at least one significant digit.
-  if (k <= -d || k >= d + 2) return put_stars(out, w);
+  if (k <= -d || k >= d + 2) return put_stars(p, w);
   const double a = std::fabs(v);
   if ((k == 0 || k == 1) && e == 0 && d >= 1) {
-    return put_plain_E(out, a, std::signbit(v), w, d, k, letter);
+    char* const end = plain_E_chars(p, a, std::signbit(v), w, d, k, letter);
+    return end != nullptr ? end : put_stars(p, w);
   }
   const int sig = k <= 0 ? d + k : d + 1;
   char conv[kMaxField + 32];
@@ -462,15 +656,14 @@ void put_E(std::string& out, double v, int w, int d, int k, int e, char letter, 
   }
   char ebuf[32];
   int elen = 0;
-  if (!exponent_text(x, e, letter, ebuf, elen)) return put_stars(out, w);
+  if (!exponent_text(x, e, letter, ebuf, elen)) return put_stars(p, w);
   const bool neg = std::signbit(v);
   const int int_digits = k > 0 ? k : 0;
   const int frac_digits = k > 0 ? d - k + 1 : d;
   const int bare = (neg ? 1 : 0) + int_digits + 1 + frac_digits + elen;
-  if (bare > w) return put_stars(out, w);
+  if (bare > w) return put_stars(p, w);
   const bool zero = k <= 0 && w > bare;
-  char field[kMaxField + 1];
-  char* f = field;
+  char* f = p;
   const int pad = w - bare - (zero ? 1 : 0);
   std::memset(f, ' ', static_cast<size_t>(pad));
   f += pad;
@@ -483,15 +676,14 @@ void put_E(std::string& out, double v, int w, int d, int k, int e, char letter, 
   std::memcpy(f, digits + int_digits, static_cast<size_t>(sig - int_digits));
   f += sig - int_digits;
   std::memcpy(f, ebuf, static_cast<size_t>(elen));
-  f += elen;
-  out.append(field, static_cast<size_t>(f - field));
+  return f + elen;
 }
 
 // Gw.dEe: the fixed form F(w-n).(d-s) and n blanks when the value rounded to
 // d significant digits lies in [0.1, 10^d) (s its digits before the point),
 // else kPEw.dEe. n is 4, or e+2 with an exponent width.
-void put_G(std::string& out, double v, int w, int d, int k, int e) {
-  if (!std::isfinite(v)) return put_nonfinite(out, v, w);
+char* put_G(char* p, double v, int w, int d, int k, int e) {
+  if (!std::isfinite(v)) return put_nonfinite(p, v, w);
   const int n = e > 0 ? e + 2 : 4;
   const double a = std::fabs(v);
   Decimal dec;
@@ -502,14 +694,13 @@ void put_G(std::string& out, double v, int w, int d, int k, int e) {
     round_sig(a, d, dec);
     if (dec.exp >= 0 && dec.exp <= d) s = dec.exp;
   }
-  if (s < 0) return put_E(out, v, w, d, k, e, 'E', false);
-  if (w - n < 1 || !put_fixed(out, std::signbit(v), dec, dec.exp, d - s, w - n)) {
-    return put_stars(out, w);
-  }
-  out.append(static_cast<size_t>(n), ' ');
+  if (s < 0) return put_E(p, v, w, d, k, e, 'E', false);
+  char* const end = w - n < 1 ? nullptr : put_fixed(p, std::signbit(v), dec, dec.exp, d - s, w - n);
+  if (end == nullptr) return put_stars(p, w);
+  return put_blanks(end, static_cast<size_t>(n));
 }
 
-void put_I(std::string& out, long long v, int w, int m) {
+char* put_I(char* p, long long v, int w, int m) {
   const unsigned long long mag =
       v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
   char digits[24];
@@ -519,32 +710,123 @@ void put_I(std::string& out, long long v, int w, int m) {
   const int shown = nd > m ? nd : m;
   const int len = shown + (v < 0 ? 1 : 0);
   if (w == 0) w = len > 0 ? len : 1;
-  if (len > w) return put_stars(out, w);
-  // The field in one piece: blanks, sign, leading zeros, digits.
-  char field[2 * kMaxField + 32];
-  char* f = field;
-  for (int i = len; i < w; ++i) *f++ = ' ';
-  if (v < 0) *f++ = '-';
-  for (int i = nd; i < shown; ++i) *f++ = '0';
-  std::memcpy(f, digits, static_cast<size_t>(nd));
-  f += nd;
-  out.append(field, static_cast<size_t>(f - field));
+  if (len > w) return put_stars(p, w);
+  // Blanks, sign, leading zeros, digits.
+  if (len < w) p = put_blanks(p, static_cast<size_t>(w - len));
+  if (v < 0) *p++ = '-';
+  for (int i = nd; i < shown; ++i) *p++ = '0';
+  std::memcpy(p, digits, static_cast<size_t>(nd));
+  return p + nd;
 }
 
-void put_L(std::string& out, bool v, int w) {
-  out.append(static_cast<size_t>(w > 1 ? w - 1 : 0), ' ');
-  out += v ? 'T' : 'F';
+char* put_L(char* p, bool v, int w) {
+  if (w > 1) p = put_blanks(p, static_cast<size_t>(w - 1));
+  *p++ = v ? 'T' : 'F';
+  return p;
 }
+
+// The most characters a field of width w writes; w = 0 (I and F only) is as
+// wide as the value needs: for I its digits with at most m leading zeros, for
+// F every digit before the point of a double moved k places, and d decimals.
+size_t field_room(int w, int d, int k) {
+  if (w > 0) return static_cast<size_t>(w);
+  return static_cast<size_t>(kMaxField + 330 + (d > 0 ? d : 0) + (k > 0 ? k : 0));
+}
+
+// A field written at the end of a string, in the room that field_room gives:
+// a field of a given width on the stack first, a wider one in place.
+template <class Writer>
+void append_field(std::string& out, size_t room, Writer&& write) {
+  if (room <= static_cast<size_t>(kMaxField)) {
+    char field[kMaxField];
+    out.append(field, static_cast<size_t>(write(field) - field));
+    return;
+  }
+  const size_t at = out.size();
+  out.resize(at + room);
+  out.resize(static_cast<size_t>(write(&out[at]) - out.data()));
+}
+
+// The text of one write, gathered on the stack and handed to the output in
+// large pieces: a field is a few characters, and a string append per field
+// cost more than writing the field.
+class Sink {
+ public:
+  explicit Sink(std::string& out) : out_(out) {}
+  Sink(const Sink&) = delete;
+  Sink& operator=(const Sink&) = delete;
+
+  // Room for a field of n <= kRoom characters at the returned place, and
+  // the field written there, up to end. The room reaches kBlankRow
+  // characters further, for the short field writers' blanks.
+  char* room(size_t n) {
+    if (n > kRoom - used_) flush();
+    return buf_ + used_;
+  }
+  void commit(const char* end) { used_ = static_cast<size_t>(end - buf_); }
+  // Writes a field of at most room characters through write(p) -> end.
+  template <class Writer>
+  void field(size_t room, Writer&& write) {
+    if (room > kRoom) {
+      flush();
+      return append_field(out_, room, write);
+    }
+    if (room > kRoom - used_) flush();
+    used_ = static_cast<size_t>(write(buf_ + used_) - buf_);
+  }
+  void append(const char* text, size_t n) {
+    if (n > kRoom - used_) {
+      flush();
+      if (n > kRoom) return (void)out_.append(text, n);
+    }
+    std::memcpy(buf_ + used_, text, n);
+    used_ += n;
+  }
+  void append(std::string_view text) { append(text.data(), text.size()); }
+  void fill(char c, size_t n) {
+    while (n > 0) {
+      if (used_ == kRoom) flush();
+      const size_t part = std::min(n, kRoom - used_);
+      std::memset(buf_ + used_, c, part);
+      used_ += part;
+      n -= part;
+    }
+  }
+  void put(char c) {
+    if (used_ == kRoom) flush();
+    buf_[used_++] = c;
+  }
+  void blanks(size_t n) {
+    if (n <= kBlankRow && n <= kRoom - used_) {
+      std::memcpy(buf_ + used_, kBlanks, kBlankRow);
+      used_ += n;
+      return;
+    }
+    fill(' ', n);
+  }
+  // Characters written so far, those still on the stack included.
+  size_t size() const { return out_.size() + used_; }
+  void flush() {
+    out_.append(buf_, used_);
+    used_ = 0;
+  }
+
+ private:
+  static constexpr size_t kRoom = 4096;
+  std::string& out_;
+  size_t used_ = 0;
+  char buf_[kRoom + kBlankRow];
+};
 
 // Aw: a shorter text right-aligned, a longer one cut to its first w characters.
-void put_A(std::string& out, std::string_view s, int w) {
+void put_A(Sink& out, std::string_view s, int w) {
   if (w < 0) {
-    out += s;
+    out.append(s);
   } else if (static_cast<int>(s.size()) >= w) {
     out.append(s.data(), static_cast<size_t>(w));
   } else {
-    out.append(static_cast<size_t>(w) - s.size(), ' ');
-    out += s;
+    out.blanks(static_cast<size_t>(w) - s.size());
+    out.append(s);
   }
 }
 
@@ -1021,6 +1303,8 @@ class LayoutWriter {
  public:
   LayoutWriter(const Layout& layout, const Values& values, std::string& out)
       : layout_(layout), steps_(layout.steps()), values_(values), out_(out) {}
+  LayoutWriter(const LayoutWriter&) = delete;
+  LayoutWriter& operator=(const LayoutWriter&) = delete;
 
   void run() {
     size_t at_pass_start = 0;
@@ -1029,11 +1313,12 @@ class LayoutWriter {
       // End of the layout with values left: a new line, and the layout again
       // from its last top-level group (or from its start when it has none).
       if (next_ == values_.size() || next_ == at_pass_start) break;
-      out_ += '\n';
+      out_.put('\n');
       i = layout_.reversion();
       at_pass_start = next_;
     }
-    out_ += '\n';
+    out_.put('\n');
+    out_.flush();
   }
 
  private:
@@ -1055,50 +1340,83 @@ class LayoutWriter {
     return false;
   }
 
+  void stars(int w) {
+    out_.field(field_room(w, 0, 0), [&](char* p) { return put_stars(p, w); });
+  }
+
   void put_value(const Descriptor& ds, const Value& v) {
     double x = 0.0;
     switch (ds.edit) {
-      case Edit::I:
-        if (v.kind == Value::Kind::Int) return put_I(out_, v.i, ds.w, ds.d);
-        // A real rounds to the nearest integer (halves away from zero).
-        if (v.kind == Value::Kind::Real && std::isfinite(v.r) && std::fabs(v.r) < 9.0e18) {
-          return put_I(out_, std::llround(v.r), ds.w, ds.d);
+      case Edit::I: {
+        long long n = v.i;
+        if (v.kind == Value::Kind::Real) {
+          // A real rounds to the nearest integer (halves away from zero).
+          if (!std::isfinite(v.r) || !(std::fabs(v.r) < 9.0e18)) return stars(ds.w);
+          n = std::llround(v.r);
+        } else if (v.kind != Value::Kind::Int) {
+          return stars(ds.w);
         }
-        return put_stars(out_, ds.w);
+        if (ds.d < 0 && ds.w > 0 && ds.w <= static_cast<int>(kBlankRow)) {
+          return out_.commit(short_I_chars(out_.room(static_cast<size_t>(ds.w)), n, ds.w));
+        }
+        return out_.field(field_room(ds.w, ds.d, 0),
+                          [&](char* p) { return put_I(p, n, ds.w, ds.d); });
+      }
       case Edit::F:
-        if (!as_real(v, x)) return put_stars(out_, ds.w);
-        return put_F(out_, x, ds.w, ds.d, scale_);
+        if (!as_real(v, x)) return stars(ds.w);
+        if (scale_ == 0 && ds.w > 0 && ds.d <= 9) {
+          // The fixed-point fields of the report tables (F10.2, F20.3, ...).
+          char* const at = out_.room(static_cast<size_t>(ds.w));
+          char* const end = short_F_chars(at, x, ds.w, ds.d);
+          if (end != nullptr) return out_.commit(end);
+        }
+        return out_.field(field_room(ds.w, ds.d, scale_),
+                          [&](char* p) { return put_F(p, x, ds.w, ds.d, scale_); });
       case Edit::E:
       case Edit::D:
       case Edit::ES:
-        if (!as_real(v, x)) return put_stars(out_, ds.w);
+        if (!as_real(v, x)) return stars(ds.w);
         if (ds.edit == Edit::E && ds.w == 12 && ds.d == 5 && ds.e == 0 &&
             (scale_ == 0 || scale_ == 1)) {
           // The five-digit field of the printed earth-pressure rows.
-          char field[12];
-          out_.append(field, static_cast<size_t>(e12_5_chars(field, x, scale_) - field));
-          return;
+          return out_.field(12, [&](char* p) { return e12_5_chars(p, x, scale_); });
         }
-        return put_E(out_, x, ds.w, ds.d, scale_, ds.e, ds.edit == Edit::D ? 'D' : 'E',
-                     ds.edit == Edit::ES);
+        if (ds.e == 0 && ds.d >= 1) {
+          // The short fields of the report tables (E10.3, 1PE12.3, 1PE13.4, ...).
+          const int k = ds.edit == Edit::ES ? 1 : scale_;
+          if ((k == 0 || k == 1) && ds.d + k <= 9) {
+            const char letter = ds.edit == Edit::D ? 'D' : 'E';
+            char* const at = out_.room(static_cast<size_t>(ds.w));
+            char* const end = short_E_chars(at, x, ds.w, ds.d, k, letter);
+            if (end != nullptr) return out_.commit(end);
+          }
+        }
+        return out_.field(field_room(ds.w, ds.d, 0), [&](char* p) {
+          return put_E(p, x, ds.w, ds.d, scale_, ds.e, ds.edit == Edit::D ? 'D' : 'E',
+                       ds.edit == Edit::ES);
+        });
       case Edit::G:
         switch (v.kind) {
           case Value::Kind::Int:
-            return put_I(out_, v.i, ds.w, -1);
+            return out_.field(field_room(ds.w, 0, 0),
+                              [&](char* p) { return put_I(p, v.i, ds.w, -1); });
           case Value::Kind::Logical:
-            return put_L(out_, v.l, ds.w);
+            return out_.field(field_room(ds.w, 0, 0), [&](char* p) { return put_L(p, v.l, ds.w); });
           case Value::Kind::Text:
             return put_A(out_, v.s, ds.w);
           case Value::Kind::Real:
             // Gw without decimals: as many digits as the E form leaves room for.
-            return put_G(out_, v.r, ds.w, ds.d >= 0 ? ds.d : (ds.w > 8 ? ds.w - 7 : 1), scale_,
-                         ds.e);
+            return out_.field(field_room(ds.w, 0, 0), [&](char* p) {
+              return put_G(p, v.r, ds.w, ds.d >= 0 ? ds.d : (ds.w > 8 ? ds.w - 7 : 1), scale_,
+                           ds.e);
+            });
         }
         return;
       case Edit::L:
-        if (v.kind == Value::Kind::Logical) return put_L(out_, v.l, ds.w);
-        if (v.kind == Value::Kind::Int) return put_L(out_, v.i != 0, ds.w);
-        return put_stars(out_, ds.w);
+        if (v.kind != Value::Kind::Logical && v.kind != Value::Kind::Int) return stars(ds.w);
+        return out_.field(field_room(ds.w, 0, 0), [&](char* p) {
+          return put_L(p, v.kind == Value::Kind::Logical ? v.l : v.i != 0, ds.w);
+        });
       case Edit::A:
         switch (v.kind) {
           case Value::Kind::Text:
@@ -1128,10 +1446,10 @@ class LayoutWriter {
           out_.append(layout_.pool().data() + s.at, s.len);
           break;
         case Kind::Blanks:
-          put_blanks(out_, static_cast<size_t>(s.count));
+          out_.blanks(static_cast<size_t>(s.count));
           break;
         case Kind::Lines:
-          out_.append(static_cast<size_t>(s.count), '\n');
+          out_.fill('\n', static_cast<size_t>(s.count));
           break;
         case Kind::Data:
           for (long r = 0; r < s.count; ++r) {
@@ -1154,7 +1472,7 @@ class LayoutWriter {
             // Report layouts repeat a group about once per value; a layout that
             // spins far beyond that is a mistake, not a report line.
             if (++passes_ > kMaxPasses + 64 * values_.size() || out_.size() > kMaxOutput) {
-              bad_layout(layout_.text(), "repeats without end");
+              fail("repeats without end");
             }
             i = g.start - 1;
           } else {
@@ -1165,15 +1483,22 @@ class LayoutWriter {
         case Kind::End:
           return true;
         case Kind::Fail:
-          bad_layout(layout_.text(), s.why);
+          fail(s.why);
       }
     }
+  }
+
+  // The text written before the mistake stays in the output, as a caller
+  // that writes field by field would have it.
+  [[noreturn]] void fail(const char* why) {
+    out_.flush();
+    bad_layout(layout_.text(), why);
   }
 
   const Layout& layout_;
   const std::vector<Step>& steps_;
   const Values& values_;
-  std::string& out_;
+  Sink out_;
   size_t next_ = 0;
   int scale_ = 0;
   Group groups_[kMaxDepth];
@@ -1250,14 +1575,14 @@ void format_to(std::string& out, const Layout& layout, const std::vector<Value>&
 std::string edit_I(long long v, int w, int m) {
   std::string out;
   if (w < 0 || w > kMaxField || m > kMaxField) return std::string(w > 0 ? w : 1, '*');
-  put_I(out, v, w, m);
+  append_field(out, field_room(w, m, 0), [&](char* p) { return put_I(p, v, w, m); });
   return out;
 }
 
 std::string edit_F(double v, int w, int d, int scale) {
   if (w < 0 || w > kMaxField || d < 0 || d > kMaxField) return std::string(w > 0 ? w : 1, '*');
   std::string out;
-  put_F(out, v, w, d, scale);
+  append_field(out, field_room(w, d, scale), [&](char* p) { return put_F(p, v, w, d, scale); });
   return out;
 }
 
@@ -1265,7 +1590,8 @@ std::string edit_E(double v, int w, int d, int scale, int e, char letter) {
   if (bad_real_field(w, d) || e < 0 || e > kMaxExponentDigits)
     return std::string(w > 0 ? w : 1, '*');
   std::string out;
-  put_E(out, v, w, d, scale, e, letter, false);
+  append_field(out, field_room(w, d, 0),
+               [&](char* p) { return put_E(p, v, w, d, scale, e, letter, false); });
   return out;
 }
 
@@ -1278,10 +1604,6 @@ std::string edit_E(double v, int w, int d, int scale, int e, char letter) {
 // whose scaled value lies at a half goes on to the general writer.
 static char* edit_E_any_to(char* p, double v, int w, int d, int scale);
 static char* e12_5_chars(char* p, double v, int k) {
-  static constexpr char kPairs[] =
-      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-      "8081828384858687888990919293949596979899";
   uint64_t bits = 0;
   std::memcpy(&bits, &v, sizeof bits);
   const int biased = static_cast<int>((bits >> 52) & 0x7ff);
@@ -1357,17 +1679,15 @@ std::string edit_G(double v, int w, int d, int scale, int e) {
   if (bad_real_field(w, d) || e < 0 || e > kMaxExponentDigits)
     return std::string(w > 0 ? w : 1, '*');
   std::string out;
-  put_G(out, v, w, d, scale, e);
+  append_field(out, field_room(w, d, 0), [&](char* p) { return put_G(p, v, w, d, scale, e); });
   return out;
 }
 
-std::string real_field(int w, int d, double x) {
-  if (bad_real_field(w, d)) return std::string(w > 0 ? w : 1, '*');
-  std::string out;
-  if (x == 0.0 || std::fabs(x) < 1.0e-50) {
-    put_F(out, 0.0, w, d, 0);
-    return out;
-  }
+namespace {
+
+// The real field writer's field at p, w characters.
+char* real_field_chars(char* p, int w, int d, double x) {
+  if (x == 0.0 || std::fabs(x) < 1.0e-50) return put_F(p, 0.0, w, d, 0);
   const double s = std::fabs(x);
   // The bounds are single-precision values compared with the double.
   const double lower = static_cast<float>(std::pow(10.0, 1 - d));
@@ -1376,12 +1696,17 @@ std::string real_field(int w, int d, double x) {
     int k = static_cast<int>(std::log10(s));  // truncated toward zero
     if (k < 0) k -= 1;
     const int n = d - k;
-    if (n <= d + 2) {
-      put_F(out, x, w, n, 0);
-      return out;
-    }
+    if (n <= d + 2) return put_F(p, x, w, n, 0);
   }
-  put_E(out, x, w, d, 1, 0, 'E', false);
+  return put_E(p, x, w, d, 1, 0, 'E', false);
+}
+
+}  // namespace
+
+std::string real_field(int w, int d, double x) {
+  if (bad_real_field(w, d)) return std::string(w > 0 ? w : 1, '*');
+  std::string out;
+  append_field(out, field_room(w, d, 0), [&](char* p) { return real_field_chars(p, w, d, x); });
   return out;
 }
 
