@@ -1,8 +1,10 @@
 // Formats arbitrary doubles through F, E, G and the real field writer and
 // checks the width and that the printed text reads back to the value within
-// half a unit of its last digit; free-format lines must read back exactly.
+// half a unit of its last digit; free-format lines must read back exactly and
+// be the shortest text that does.
 // With the Fortran runtime linked in, F, kPF, E, 1PE and G fields must also
 // match its text byte for byte. The rest of the input is tried as a layout.
+#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -52,6 +54,19 @@ void check_close(const std::string& text, double expected) {
   if (!std::isfinite(expected) || !std::isfinite(ulp) || ulp == 0.0) return;
   const double slack = 1e-12 * (std::fabs(expected) + ulp);
   check(std::fabs(value - expected) <= 0.5 * ulp + slack);
+}
+
+// The free-format text of a finite real as the library's shortest
+// round-trip conversion gives it, with an upper-case exponent and ".0" after
+// a whole number: the text the free-format writer's own digit search must
+// reproduce.
+std::string shortest_text(double x) {
+  char buf[64];
+  const auto res = std::to_chars(buf, buf + sizeof buf, x);
+  std::string text(buf, res.ptr);
+  for (char& c : text) c = c == 'e' ? 'E' : c;
+  if (text.find_first_of(".E") == std::string::npos) text += ".0";
+  return text;
 }
 
 #ifdef KORVEN_FUZZ_FORTRAN
@@ -119,6 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const double back = std::strtod(line.c_str(), &stop);
   check(*stop == '\n');
   check(std::isnan(x) ? std::isnan(back) : std::memcmp(&back, &x, sizeof x) == 0);
+  if (std::isfinite(x)) check(line == shortest_text(x) + "\n");
 
   const std::string_view layout(reinterpret_cast<const char*>(data) + 11, size - 11);
   try {
