@@ -168,7 +168,7 @@ void read_back_py_curves(Store& store) {
       for (int k = 0; k < m; ++k) {
         int r = 0;
         double p = 0.0, y = 0.0;
-        file.read("P-Y CURVE FILE POINT", {r, p, y});
+        file.read_point("P-Y CURVE FILE POINT", r, p, y);
       }
       if (springs) continue;
       run.plot.print("1X,F10.2,1X,I5", {sta * h, m});
@@ -185,7 +185,7 @@ void read_back_py_curves(Store& store) {
       std::array<double, 2 * kGenSidePoints + 1> p{}, y{};  // records 1..34
       for (int r = 1; r <= 2 * kGenSidePoints; ++r) {
         int k = 0;
-        file.read("P-Y CURVE FILE POINT", {k, p[r], y[r]});
+        file.read_point("P-Y CURVE FILE POINT", k, p[r], y[r]);
       }
       // Backfill points mirrored to negative deflection, deepest first, then
       // the excavation points from the second on with the resistance negated.
