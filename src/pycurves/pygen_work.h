@@ -100,13 +100,25 @@ struct SideCurve {
   double modulus = 0.0;                    // that modulus (lb/in2 / kN/m2)
 };
 
+// The layout of a point line of the p-y curve file, I5,2(nX,kPE10.3): the
+// point number, then p and y, each after n blanks with scale factor k.
+struct PointLine {
+  int blanks;  // n
+  int scale;   // k, 0 or 1
+};
+inline constexpr PointLine kPointLine1PE{1, 1};  // I5,2(1X,1PE10.3)
+inline constexpr PointLine kPointLineE{2, 0};    // I5,2(2X,E10.3)
+
+// Writes the 17 file lines of one side, p times pf and y times yf.
+void write_point_lines(OutFile& file, const SideCurve& s, double pf, double yf, PointLine layout);
+
 // Writes the 17 points of one side: report point lines ("1X,20X,2F20.3"),
 // warnings, the multiplier line, and the file lines in the layout given.
 void write_side_points(Store& store, OutFile& file, const SideCurve& s, double X,
-                       const char* file_layout);
+                       PointLine file_line);
 // The same with the report point line in the layout given.
 void write_side_points(Store& store, OutFile& file, const SideCurve& s, double X,
-                       const char* file_layout, const char* report_layout);
+                       PointLine file_line, const char* report_layout);
 
 // One side of a soft clay curve with the values it was built from.
 struct SoftClaySide {
