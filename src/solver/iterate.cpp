@@ -24,8 +24,9 @@ class SegmentStarts {
   int& operator[](int c) {
     if (order_[c] == 0) {
       const int n = py_.NPTS[c];
+      const auto& yp = py_.YP[c];
       bool increasing = true;
-      for (int k = 1; k < n && increasing; ++k) increasing = py_.YP[c][k] >= py_.YP[c][k - 1];
+      for (int k = 1; k < n && increasing; ++k) increasing = yp[k] >= yp[k - 1];
       order_[c] = increasing ? 1 : -1;
       if (py_.SEG[c] < 1) py_.SEG[c] = 1;
     }
