@@ -25,7 +25,10 @@ char* put_1pe12_5(char* p, double v) { return edit_E_to(p, v, 12, 5, 1); }
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
               "the table reader takes its fields as little-endian words");
 
-bool parse_table_value(const char* p, const char* end, double& v, const char*& next) {
+namespace {
+
+// parse_table_value itself, for the row reader to take in whole.
+inline bool table_value(const char* p, const char* end, double& v, const char*& next) {
   const bool neg = p < end && *p == '-';
   if (neg) ++p;
   if (end - p < 11) return false;
@@ -63,6 +66,27 @@ bool parse_table_value(const char* p, const char* end, double& v, const char*& n
   const double a = k >= 0 ? n * kPow10[k] : n / kPow10[-k];
   v = neg ? -a : a;
   next = p + 11;
+  return true;
+}
+
+}  // namespace
+
+bool parse_table_value(const char* p, const char* end, double& v, const char*& next) {
+  return table_value(p, end, v, next);
+}
+
+bool parse_table_row(const char*& p, const char* end, double (&row)[kEpFileColumns]) {
+  constexpr int kField = 13;  // 1X,E12.5
+  if (end - p < kEpFileColumns * kField + 1 || p[kEpFileColumns * kField] != '\n') return false;
+  double v[kEpFileColumns];
+  for (int col = 0; col < kEpFileColumns; ++col) {
+    const char* q = p + col * kField;
+    if (q[0] != ' ' || (q[1] != ' ' && q[1] != '-')) return false;
+    const char* next = nullptr;
+    if (!table_value(q[1] == '-' ? q + 1 : q + 2, end, v[col], next)) return false;
+  }
+  std::memcpy(row, v, sizeof v);
+  p += kEpFileColumns * kField + 1;
   return true;
 }
 
