@@ -9,6 +9,7 @@
 #include "engine/run_end.h"
 #include "engine/store.h"
 #include "input/number_file.h"
+#include "report/format.h"
 
 namespace korven {
 
@@ -158,6 +159,7 @@ void read_back_py_curves(Store& store) {
   if (count > kMaxPyCurves) error_stop(kTooMuchData);
   if (count < 0) quiet_end();
   if (count < nupy) bad_py_file(store, count);
+  std::string points;
   for (int i = 0; i < count; ++i) {
     py.CONTD[i] = 1;
     if (i < nupy) {
@@ -202,7 +204,10 @@ void read_back_py_curves(Store& store) {
         P[k - 1] = -p[k - 16];
       }
     }
-    for (int k = 0; k < py.NPTS[i]; ++k) run.plot.print_free({py.YP[i][k], py.PP[i][k]});
+    // The curve's plot-data point lines in one piece.
+    points.clear();
+    for (int k = 0; k < py.NPTS[i]; ++k) free_line_to(points, {py.YP[i][k], py.PP[i][k]});
+    run.plot.put(points);
   }
   for (int i = 0; i < count; ++i) {
     for (int k = 0; k < py.NPTS[i]; ++k) py.PP[i][k] *= h;
