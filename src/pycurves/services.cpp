@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/constants.h"
 #include "engine/run_end.h"
@@ -329,10 +330,17 @@ void write_side_points(Store& store, OutFile& file, const SideCurve& c, double X
   OutFile& f = store.run.report;
   const double pf = PFACT(store, X);
   const double yf = YFACT(store, X);
+  // The point lines up to each warning in one write: the layout starts a
+  // new line for each further pair of values.
+  std::vector<Value> points;
+  points.reserve(2 * kCurvePoints);
   for (int k = 0; k < kCurvePoints; ++k) {
-    const double y = c.y[k] * yf;
-    const double p = c.p[k] * pf;
-    f.print(report_layout, {y, p});
+    points.emplace_back(c.y[k] * yf);
+    points.emplace_back(c.p[k] * pf);
+    if (k == kCurvePoints - 1 || c.small[k]) {
+      f.print(report_layout, points);
+      points.clear();
+    }
     if (c.small[k]) {
       f.print("");
       f.print("29X,'**** WARNING ****'");
