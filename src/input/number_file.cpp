@@ -209,6 +209,45 @@ bool scan_real_token(const char*& p, const char* end, double& out) {
   return true;
 }
 
+// The point line exactly as the generator writes it, I5,2(nX,kPE10.3) with
+// n 1 or 2 and each real of the form [-]D.DDDE(+|-)XX, taken with every
+// character at its place: p is left after its line end. False, nothing set,
+// for any other text.
+bool writers_point_line(const char*& p, const char* end, int& k, double& a, double& b) {
+  const ptrdiff_t left = end - p;
+  int width = 0;  // nX,E10.3
+  if (left >= 28 && p[27] == '\n') {
+    width = 11;
+  } else if (left >= 30 && p[29] == '\n') {
+    width = 12;
+  } else {
+    return false;
+  }
+  int i = 0;
+  while (i < 4 && p[i] == ' ') ++i;
+  int kk = 0;
+  for (; i < 5; ++i) {
+    if (!is_digit(p[i])) return false;
+    kk = kk * 10 + (p[i] - '0');
+  }
+  double v[2] = {0.0, 0.0};
+  for (int f = 0; f < 2; ++f) {
+    const char* q = p + 5 + f * width;
+    const char* sign = q + width - 10;
+    for (const char* blank = q; blank != sign; ++blank) {
+      if (*blank != ' ') return false;
+    }
+    if (*sign != ' ' && *sign != '-') return false;
+    const char* at = *sign == '-' ? sign : sign + 1;
+    if (!scan_e_3(at, end, v[f]) || at != q + width) return false;
+  }
+  k = kk;
+  a = v[0];
+  b = v[1];
+  p += 5 + 2 * width + 1;
+  return true;
+}
+
 // One point line "k a b" from p, each field a whole token of the plain
 // forms, the rest of the line skipped: p is left after its line end (or at
 // the end of the text) and line_ends counts that end. False, nothing set,
@@ -218,6 +257,14 @@ bool point_line(const char*& p, const char* end, int& k, double& a, double& b, s
   int kk = 0;
   double aa = 0.0, bb = 0.0;
   const char* q = p;
+  if (writers_point_line(q, end, kk, aa, bb)) {
+    p = q;
+    line_ends = 1;
+    k = kk;
+    a = aa;
+    b = bb;
+    return true;
+  }
   if (!skip_separators(q, end) || !scan_count(q, end, kk)) return false;
   if (!skip_separators(q, end) || !scan_real_token(q, end, aa)) return false;
   if (!skip_separators(q, end) || !scan_real_token(q, end, bb)) return false;
