@@ -27,14 +27,9 @@ static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
 
 namespace {
 
-// parse_table_value itself, for the row reader to take in whole.
-inline bool table_value(const char* p, const char* end, double& v, const char*& next) {
-  const bool neg = p < end && *p == '-';
-  if (neg) ++p;
-  if (end - p < 11) return false;
-  if (end - p > 11 && !(p[11] == ' ' || p[11] == ',' || p[11] == '\n' || p[11] == '\r')) {
-    return false;
-  }
+// The field "0.DDDDDE(+|-)XX" in the 11 characters at p, its sign taken
+// before: its magnitude, or false for any other text.
+inline bool table_digits(const char* p, double& a) {
   // "0.DDDDDE" as one little-endian word and "DDDE+XX" from p[3] as
   // another, both whole loads: the fixed characters compared at once, the
   // exponent's sign and digits taken from the second word's top bytes.
@@ -63,16 +58,24 @@ inline bool table_value(const char* p, const char* end, double& v, const char*& 
   const int e = static_cast<int>(x1 * 10 + x0);
   const int k = (sign == '-' ? -e : e) - 5;
   if (k > 22 || k < -22) return false;
-  const double a = k >= 0 ? n * kPow10[k] : n / kPow10[-k];
-  v = neg ? -a : a;
-  next = p + 11;
+  a = k >= 0 ? n * kPow10[k] : n / kPow10[-k];
   return true;
 }
 
 }  // namespace
 
 bool parse_table_value(const char* p, const char* end, double& v, const char*& next) {
-  return table_value(p, end, v, next);
+  const bool neg = p < end && *p == '-';
+  if (neg) ++p;
+  if (end - p < 11) return false;
+  if (end - p > 11 && !(p[11] == ' ' || p[11] == ',' || p[11] == '\n' || p[11] == '\r')) {
+    return false;
+  }
+  double a = 0.0;
+  if (!table_digits(p, a)) return false;
+  v = neg ? -a : a;
+  next = p + 11;
+  return true;
 }
 
 bool parse_table_row(const char*& p, const char* end, double (&row)[kEpFileColumns]) {
@@ -81,9 +84,12 @@ bool parse_table_row(const char*& p, const char* end, double (&row)[kEpFileColum
   double v[kEpFileColumns];
   for (int col = 0; col < kEpFileColumns; ++col) {
     const char* q = p + col * kField;
+    // A blank, the sign or a blank, the field; the next field's blank or
+    // the line end closes it.
     if (q[0] != ' ' || (q[1] != ' ' && q[1] != '-')) return false;
-    const char* next = nullptr;
-    if (!table_value(q[1] == '-' ? q + 1 : q + 2, end, v[col], next)) return false;
+    double a = 0.0;
+    if (!table_digits(q + 2, a)) return false;
+    v[col] = q[1] == '-' ? -a : a;
   }
   std::memcpy(row, v, sizeof v);
   p += kEpFileColumns * kField + 1;
