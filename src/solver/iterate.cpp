@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "engine/run_end.h"
 #include "engine/store.h"
@@ -24,7 +25,7 @@ class SegmentStarts {
   int& operator[](int c) {
     if (order_[c] == 0) {
       const int n = py_.NPTS[c];
-      const auto& yp = py_.YP[c];
+      const auto& yp = std::as_const(py_).YP[c];
       bool increasing = true;
       for (int k = 1; k < n && increasing; ++k) increasing = yp[k] >= yp[k - 1];
       order_[c] = increasing ? 1 : -1;
