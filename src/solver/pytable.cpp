@@ -18,44 +18,6 @@ PyLine eval_py_curve(const PyTable& py, int c, double y) {
   return eval_py_curve(py, c, y, seg);
 }
 
-PyLine eval_py_curve(const PyTable& py, int c, double y, int& seg) {
-  const int n = py.NPTS[c];
-  const auto& yp = py.YP[c];
-  const auto& pp = py.PP[c];
-  PyLine line;
-  if (n < 2) return line;  // no segment; the readers reject such curves
-  // Segment (k-1, k), 0-based: the first point from the second on at or
-  // beyond y, else the last segment.
-  int k = n - 1;
-  if (n > 2) {
-    if (seg > 0) {
-      // Points in increasing deflection: the points at or beyond y follow
-      // one another, so the first of them is found by walking from the
-      // segment of the last evaluation.
-      k = std::min(seg, n - 1);
-      if (y <= yp[k]) {
-        while (k > 1 && y <= yp[k - 1]) --k;
-      } else {
-        while (k < n - 1 && !(y <= yp[k])) ++k;
-      }
-      seg = k;
-    } else {
-      for (int i = 1; i < n; ++i) {
-        if (y <= yp[i]) {
-          k = i;
-          break;
-        }
-      }
-    }
-  }
-  if (yp[k] == yp[k - 1]) return line;
-  const double sigma = (pp[k] - pp[k - 1]) / (yp[k] - yp[k - 1]);
-  line.K = -sigma;
-  line.I = pp[k - 1] - sigma * yp[k - 1];
-  line.p = pp[k - 1] + sigma * (y - yp[k - 1]);
-  return line;
-}
-
 void read_user_py_curves(Store& store, bool mixed) {
   const ControlTables& c = store.control;
   const UnitLabels& u = c.labels;
