@@ -100,14 +100,14 @@ struct SideCurve {
   double modulus = 0.0;                    // that modulus (lb/in2 / kN/m2)
 };
 
-// The layout of a point line of the p-y curve file, I5,2(nX,kPE10.3): the
-// point number, then p and y, each after n blanks with scale factor k.
-struct PointLine {
-  int blanks;  // n
-  int scale;   // k, 0 or 1
+// The layouts of a point line of the p-y curve file: the point number, then
+// p and y.
+enum class PointLine {
+  k1PE,  // I5,2(1X,1PE10.3)
+  kE,    // I5,2(2X,E10.3)
 };
-inline constexpr PointLine kPointLine1PE{1, 1};  // I5,2(1X,1PE10.3)
-inline constexpr PointLine kPointLineE{2, 0};    // I5,2(2X,E10.3)
+inline constexpr PointLine kPointLine1PE = PointLine::k1PE;
+inline constexpr PointLine kPointLineE = PointLine::kE;
 
 // Writes the 17 file lines of one side, p times pf and y times yf.
 void write_point_lines(OutFile& file, const SideCurve& s, double pf, double yf, PointLine layout);

@@ -292,6 +292,8 @@ constexpr int kMaxPointLine = 5 + 2 * (2 + 10) + 1;
 // formatter's field writer rather than through the layout; the text is the
 // layout's.
 char* put_point_line(char* p, PointLine layout, int k, double pk, double yk) {
+  const int blanks = layout == PointLine::kE ? 2 : 1;  // nX
+  const int scale = layout == PointLine::kE ? 0 : 1;   // kP
   if (k >= 0 && k <= 99999) {
     std::memset(p, ' ', 5);
     char* digit = p + 5;
@@ -306,8 +308,8 @@ char* put_point_line(char* p, PointLine layout, int k, double pk, double yk) {
     p += number.size();
   }
   for (const double v : {pk, yk}) {
-    std::memset(p, ' ', static_cast<size_t>(layout.blanks));
-    p = edit_E_to(p + layout.blanks, v, 10, 3, layout.scale);
+    std::memset(p, ' ', static_cast<size_t>(blanks));
+    p = edit_E_to(p + blanks, v, 10, 3, scale);
   }
   *p++ = '\n';
   return p;
