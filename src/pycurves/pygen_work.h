@@ -116,7 +116,9 @@ void write_point_lines(OutFile& file, const SideCurve& s, double pf, double yf, 
 // warnings, the multiplier line, and the file lines in the layout given.
 void write_side_points(Store& store, OutFile& file, const SideCurve& s, double X,
                        PointLine file_line);
-// The same with the report point line in the layout given.
+// The same with the report point line in the layout given: one line of the
+// two reals y and p, without a scale factor, as the lines of a side are
+// written through it together.
 void write_side_points(Store& store, OutFile& file, const SideCurve& s, double X,
                        PointLine file_line, const char* report_layout);
 
