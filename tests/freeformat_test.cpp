@@ -5,6 +5,7 @@
 #include "input/freeformat.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -340,6 +341,32 @@ TEST(FreeFormat, OpensFilesWithoutCreatingThem) {
   in.close();
   EXPECT_FALSE(in.is_open());
   EXPECT_EQ(in.line_number(), 0);
+}
+
+// The whole text, whatever the size and whether or not the source can tell
+// its size: files larger than any piece of the read, an empty file, and a
+// pipe.
+TEST(FreeFormat, ReadsWholeFiles) {
+  const std::filesystem::path dir = testing::scratch_dir();
+  std::string big;
+  for (int k = 0; big.size() < 200000; ++k) big += std::to_string(k * 7919 % 100003) + "\n";
+  for (const std::string& text : {big, std::string(), std::string("1 2 3"), big.substr(0, 4096)}) {
+    const auto path = dir / "whole.dat";
+    std::ofstream(path, std::ios::binary) << text;
+    std::string read = "stale";
+    ASSERT_TRUE(read_whole_file(path.string(), read));
+    EXPECT_EQ(read.size(), text.size());
+    EXPECT_TRUE(read == text);
+  }
+  int fd[2];
+  ASSERT_EQ(pipe(fd), 0);
+  const std::string piped = big.substr(0, 20000);
+  ASSERT_EQ(write(fd[1], piped.data(), piped.size()), static_cast<ssize_t>(piped.size()));
+  close(fd[1]);
+  std::string read;
+  EXPECT_TRUE(read_whole_file("/proc/self/fd/" + std::to_string(fd[0]), read));
+  close(fd[0]);
+  EXPECT_TRUE(read == piped) << read.size();
 }
 
 }  // namespace

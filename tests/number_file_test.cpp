@@ -111,5 +111,98 @@ TEST(NumberFile, ErrorsNameRecordLineAndText) {
   }
 }
 
+// What a reader made of one record: the values, or the message it ended with.
+struct Outcome {
+  bool ended = false;
+  std::string message;
+  int k = 0;
+  uint64_t a = 0, b = 0;
+  bool operator==(const Outcome& o) const {
+    return ended == o.ended && message == o.message && k == o.k && a == o.a && b == o.b;
+  }
+};
+
+template <typename Read>
+Outcome read_one(Read read) {
+  Outcome out;
+  int k = -7;
+  double a = 7.0, b = -7.0;  // what an early end leaves behind counts too
+  try {
+    read(k, a, b);
+  } catch (const RunEnd& e) {
+    out.ended = true;
+    out.message = e.message;
+  }
+  out.k = k;
+  out.a = bits(a);
+  out.b = bits(b);
+  return out;
+}
+
+// Point lines as the generator writes them, and every way of spoiling them:
+// a character replaced, dropped or doubled, lines cut or joined, other
+// separators, exponents beyond the plain forms. The point reader must give
+// what the general reader gives record by record: the same values, or the
+// same message with the same line, and afterwards the same next record.
+TEST(NumberFile, PointReaderAgreesWithTheGeneralReader) {
+  std::mt19937_64 gen(2024);
+  std::uniform_real_distribution<double> mant(1.0, 10.0);
+  const char* layouts[] = {"I5,2(1X,1PE10.3)", "I5,2(2X,E10.3)", "I5,2(1X,1PE12.5)",
+                           "I5,2(1X,F9.3)"};
+  const std::string noise = "0123456789.+-EeDd ,\t\r\n*x";
+  auto value = [&]() {
+    const int pick = static_cast<int>(gen() % 8);
+    if (pick == 0) return 0.0;
+    if (pick == 1) return -0.0;
+    const double v = mant(gen) * std::pow(10.0, static_cast<int>(gen() % 60) - 30);
+    return gen() % 2 == 0 ? v : -v;
+  };
+  auto line = [&]() {
+    const int k = static_cast<int>(gen() % 40);
+    const int form = static_cast<int>(gen() % 6);
+    if (form == 5) return free_line({k, value(), value()});
+    return format(layouts[form % 4], {k, value(), value()});
+  };
+  int complete = 0;  // records read whole, so that the cases are not all spoilt
+  for (int c = 0; c < 10000; ++c) {
+    std::string text;
+    const int lines = 1 + static_cast<int>(gen() % 3);
+    for (int i = 0; i < lines; ++i) text += line();
+    const int spoils = static_cast<int>(gen() % 3);
+    for (int i = 0; i < spoils && !text.empty(); ++i) {
+      const size_t at = gen() % text.size();
+      switch (gen() % 4) {
+        case 0:
+          text[at] = noise[gen() % noise.size()];
+          break;
+        case 1:
+          text.erase(at, 1);
+          break;
+        case 2:
+          text.insert(at, 1, text[at]);
+          break;
+        default:
+          text.resize(at);
+      }
+    }
+    SCOPED_TRACE("text: \"" + text + "\"");
+    NumberFile fast, general;
+    fast.open_text(text);
+    general.open_text(text);
+    for (int r = 0; r <= lines; ++r) {
+      const Outcome want = read_one([&](int& k, double& a, double& b) {
+        general.read("POINT", {k, a, b});
+      });
+      const Outcome got =
+          read_one([&](int& k, double& a, double& b) { fast.read_point("POINT", k, a, b); });
+      ASSERT_TRUE(got == want) << "record " << r + 1 << ": " << (got.ended ? got.message : "read")
+                               << " / " << (want.ended ? want.message : "read");
+      if (want.ended) break;
+      ++complete;
+    }
+  }
+  EXPECT_GT(complete, 10000);
+}
+
 }  // namespace
 }  // namespace korven

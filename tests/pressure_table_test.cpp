@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -269,6 +270,68 @@ TEST(PressureTable, TableValueReaderTakesOnlyTheFieldForm) {
   ASSERT_TRUE(parse_table_value(text.data(), text.data() + text.size(), v, next));
   EXPECT_EQ(v, -1.2345e-4);
   EXPECT_EQ(next, text.data() + 12);
+}
+
+// A row as the table writer lays it out is read at once, with the values a
+// general conversion gives; a row with anything else in it (a character
+// spoilt, a field too far from 1, a line cut or joined) is either left to
+// the general scanner, nothing read, or still a row of 13 fields whose
+// values are those of a general conversion.
+TEST(PressureTable, RowReaderTakesTheWritersRowsOnly) {
+  std::mt19937_64 gen(77);
+  std::uniform_real_distribution<double> mant(0.1, 1.0);
+  const std::string noise = " -+0123456789.EeD,\n\r\tx";
+  int taken = 0;
+  for (int c = 0; c < 4000; ++c) {
+    std::string line;
+    bool in_range = true;
+    for (int col = 0; col < kEpFileColumns; ++col) {
+      const int x = static_cast<int>(gen() % 44) - 19;
+      double v = gen() % 9 == 0 ? 0.0 : mant(gen) * std::pow(10.0, x);
+      if (gen() % 2 == 0) v = -v;
+      char field[16];
+      *put_e12_5(field, v) = '\0';
+      // 0.DDDDDE+XX: the digits times 10^(XX-5), exact while |XX-5| <= 22.
+      const int shown = std::atoi(field + 9);
+      in_range = in_range && shown >= -17 && shown <= 27;
+      line += ' ';
+      line.append(field, 12);
+    }
+    line += '\n';
+    const bool spoilt = gen() % 2 == 0;
+    if (spoilt) {
+      const size_t at = gen() % line.size();
+      if (gen() % 4 == 0) {
+        line.resize(at);
+      } else {
+        line[at] = noise[gen() % noise.size()];
+      }
+    }
+    const std::string text = line + " 0.10000E+01";  // the next row goes on
+    SCOPED_TRACE("row: \"" + line + "\"");
+    const char* p = text.data();
+    double row[kEpFileColumns] = {};
+    const bool read = parse_table_row(p, text.data() + text.size(), row);
+    if (!spoilt) {
+      EXPECT_EQ(read, in_range);
+    }
+    if (!read) {
+      EXPECT_EQ(p, text.data());
+      continue;
+    }
+    ++taken;
+    ASSERT_EQ(p, text.data() + kEpFileColumns * 13 + 1);
+    ASSERT_EQ(text[kEpFileColumns * 13], '\n');
+    const char* q = text.data();
+    for (int col = 0; col < kEpFileColumns; ++col) {
+      char* after = nullptr;
+      const double v = std::strtod(q, &after);
+      ASSERT_EQ(after, q + 13) << "field " << col + 1;
+      EXPECT_EQ(std::memcmp(&v, &row[col], sizeof v), 0) << "field " << col + 1;
+      q = after;
+    }
+  }
+  EXPECT_GT(taken, 500);
 }
 
 }  // namespace

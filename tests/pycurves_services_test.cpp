@@ -10,6 +10,7 @@
 #include "pycurves/pycurves.h"
 #include "pycurves/pygen_work.h"
 #include "pycurves_fixture_test.h"
+#include "report/format.h"
 #include "run_case.h"
 
 namespace korven {
@@ -241,7 +242,7 @@ TEST(CurveOutput, PointsWarningMultipliersAndFileLines) {
   OutFile file;
   ASSERT_TRUE(file.open(path));
   const auto run = testing::run_step(
-      *s, "", [&](Store& st) { write_side_points(st, file, c, 100.0, "I5,2(1X,1PE10.3)"); });
+      *s, "", [&](Store& st) { write_side_points(st, file, c, 100.0, kPointLine1PE); });
   file.close();
   const auto rep = testing::split_lines(run.report);
   ASSERT_EQ(rep.size(), 17u + 4u + 2u);
@@ -257,6 +258,41 @@ TEST(CurveOutput, PointsWarningMultipliersAndFileLines) {
   ASSERT_EQ(lines.size(), 17u);
   EXPECT_EQ(lines[0], "    1  0.000E+00  0.000E+00");
   EXPECT_EQ(lines[16], "   17  1.600E+02  8.000E+00");
+}
+
+// The file lines of both layouts are the text the layout itself gives, for
+// values of every kind: zeros, halves, values that round into a new decade,
+// three-digit exponents, subnormals, infinities, and the multipliers.
+TEST(CurveOutput, FileLinesAreTheTextOfTheirLayout) {
+  struct Case {
+    PointLine line;
+    const char* layout;
+  };
+  const Case cases[] = {{kPointLine1PE, "I5,2(1X,1PE10.3)"}, {kPointLineE, "I5,2(2X,E10.3)"}};
+  const double values[] = {0.0,      -0.0,      0.12345,   -0.12355, 9.9995,   -99.995,  0.99996,
+                           1.0e-99,  -1.0e-100, 9.9996e99, 1.0e300,  5.0e-324, 1.0e-310, 3.0e22,
+                           -2.5e-23, HUGE_VAL,  -HUGE_VAL, 1234.5,   -0.5,     4.4e-16,  7.0};
+  constexpr int kValues = sizeof values / sizeof values[0];
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.layout);
+    for (const double pf : {1.0, 0.7}) {
+      SideCurve side;
+      for (int k = 0; k < kCurvePoints; ++k) {
+        side.p[k] = values[k % kValues];
+        side.y[k] = values[(k + 5) % kValues];
+      }
+      const std::string path = testing::scratch_dir() + "/lines.txt";
+      OutFile file;
+      ASSERT_TRUE(file.open(path));
+      write_point_lines(file, side, pf, 1.5, c.line);
+      file.close();
+      std::string expected;
+      for (int k = 0; k < kCurvePoints; ++k) {
+        expected += format(c.layout, {k + 1, side.p[k] * pf, side.y[k] * 1.5});
+      }
+      EXPECT_EQ(testing::read_file(path), expected);
+    }
+  }
 }
 
 }  // namespace

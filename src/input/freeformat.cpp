@@ -1,5 +1,7 @@
 #include "input/freeformat.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
@@ -327,7 +329,15 @@ bool read_whole_file(const std::string& path, std::string& text) {
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (f == nullptr) return false;
   std::string read;
-  char buffer[65536];
+  // A regular file is read in one piece into room made once for its size
+  // (a 100 kB p-y curve file would otherwise be copied as it grows); what
+  // is left after it (a file still growing, anything else) comes in pieces.
+  struct stat st {};
+  if (fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+    read.resize(static_cast<size_t>(st.st_size));
+    read.resize(std::fread(read.data(), 1, read.size(), f));
+  }
+  char buffer[4096];
   size_t n = 0;
   while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) read.append(buffer, n);
   const bool failed = std::ferror(f) != 0;

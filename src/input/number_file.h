@@ -29,6 +29,12 @@ class NumberFile {
   // and the text at the end of the file or on anything else.
   void read(std::string_view record, std::initializer_list<Field> fields);
 
+  // Reads one record of an integer and two reals, as read() does with
+  // {k, a, b}. The point lines of the p-y curve file, thousands of them, are
+  // taken straight from their one line; any other text goes through read(),
+  // so values, positions and messages are those of read() in every case.
+  void read_point(std::string_view record, int& k, double& a, double& b);
+
  private:
   std::string text_;
   size_t pos_ = 0;   // where the next record starts

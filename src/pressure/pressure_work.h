@@ -67,6 +67,11 @@ char* put_1pe12_5(char* p, double v);
 // correctly rounded value a general conversion gives too. False, with
 // nothing read, for any other text; else next is set past the field.
 bool parse_table_value(const char* p, const char* end, double& v, const char*& next);
+// Reads one row of the table file as the table writer lays it out,
+// 13(1X,E12.5) and its line end, each field by parse_table_value at its
+// place: true with the values and p past the line end. False, nothing read,
+// for any other text, which the general scanner then takes.
+bool parse_table_row(const char*& p, const char* end, double (&row)[kEpFileColumns]);
 
 // The routines of EPRESS, in their order.
 void PROFIL(Store& store);

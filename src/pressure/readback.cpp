@@ -92,6 +92,17 @@ void read_table(Store& store) {
   }
   auto& w = store.run.work;
   for (int r = 0; r < nr; ++r) {
+    // The rows as the table writer lays them out, each on its own line,
+    // taken at once; anything else value by value.
+    const char* row_start = sc.p < sc.end && *sc.p == '\n' ? sc.p + 1 : sc.p;
+    double row[kEpFileColumns];
+    if (parse_table_row(row_start, sc.end, row)) {
+      sc.p = row_start;
+      for (int col = 0; col < kEpFileColumns; ++col) {
+        w[static_cast<size_t>(col)][static_cast<size_t>(r)] = row[col];
+      }
+      continue;
+    }
     for (int col = 0; col < kEpFileColumns; ++col) {
       double v = 0.0;
       if (!sc.next(v)) {

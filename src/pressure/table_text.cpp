@@ -25,13 +25,11 @@ char* put_1pe12_5(char* p, double v) { return edit_E_to(p, v, 12, 5, 1); }
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
               "the table reader takes its fields as little-endian words");
 
-bool parse_table_value(const char* p, const char* end, double& v, const char*& next) {
-  const bool neg = p < end && *p == '-';
-  if (neg) ++p;
-  if (end - p < 11) return false;
-  if (end - p > 11 && !(p[11] == ' ' || p[11] == ',' || p[11] == '\n' || p[11] == '\r')) {
-    return false;
-  }
+namespace {
+
+// The field "0.DDDDDE(+|-)XX" in the 11 characters at p, its sign taken
+// before: its magnitude, or false for any other text.
+inline bool table_digits(const char* p, double& a) {
   // "0.DDDDDE" as one little-endian word and "DDDE+XX" from p[3] as
   // another, both whole loads: the fixed characters compared at once, the
   // exponent's sign and digits taken from the second word's top bytes.
@@ -60,9 +58,41 @@ bool parse_table_value(const char* p, const char* end, double& v, const char*& n
   const int e = static_cast<int>(x1 * 10 + x0);
   const int k = (sign == '-' ? -e : e) - 5;
   if (k > 22 || k < -22) return false;
-  const double a = k >= 0 ? n * kPow10[k] : n / kPow10[-k];
+  a = k >= 0 ? n * kPow10[k] : n / kPow10[-k];
+  return true;
+}
+
+}  // namespace
+
+bool parse_table_value(const char* p, const char* end, double& v, const char*& next) {
+  const bool neg = p < end && *p == '-';
+  if (neg) ++p;
+  if (end - p < 11) return false;
+  if (end - p > 11 && !(p[11] == ' ' || p[11] == ',' || p[11] == '\n' || p[11] == '\r')) {
+    return false;
+  }
+  double a = 0.0;
+  if (!table_digits(p, a)) return false;
   v = neg ? -a : a;
   next = p + 11;
+  return true;
+}
+
+bool parse_table_row(const char*& p, const char* end, double (&row)[kEpFileColumns]) {
+  constexpr int kField = 13;  // 1X,E12.5
+  if (end - p < kEpFileColumns * kField + 1 || p[kEpFileColumns * kField] != '\n') return false;
+  double v[kEpFileColumns];
+  for (int col = 0; col < kEpFileColumns; ++col) {
+    const char* q = p + col * kField;
+    // A blank, the sign or a blank, the field; the next field's blank or
+    // the line end closes it.
+    if (q[0] != ' ' || (q[1] != ' ' && q[1] != '-')) return false;
+    double a = 0.0;
+    if (!table_digits(q + 2, a)) return false;
+    v[col] = q[1] == '-' ? -a : a;
+  }
+  std::memcpy(row, v, sizeof v);
+  p += kEpFileColumns * kField + 1;
   return true;
 }
 

@@ -100,13 +100,27 @@ struct SideCurve {
   double modulus = 0.0;                    // that modulus (lb/in2 / kN/m2)
 };
 
+// The layouts of a point line of the p-y curve file: the point number, then
+// p and y.
+enum class PointLine {
+  k1PE,  // I5,2(1X,1PE10.3)
+  kE,    // I5,2(2X,E10.3)
+};
+inline constexpr PointLine kPointLine1PE = PointLine::k1PE;
+inline constexpr PointLine kPointLineE = PointLine::kE;
+
+// Writes the 17 file lines of one side, p times pf and y times yf.
+void write_point_lines(OutFile& file, const SideCurve& s, double pf, double yf, PointLine layout);
+
 // Writes the 17 points of one side: report point lines ("1X,20X,2F20.3"),
 // warnings, the multiplier line, and the file lines in the layout given.
 void write_side_points(Store& store, OutFile& file, const SideCurve& s, double X,
-                       const char* file_layout);
-// The same with the report point line in the layout given.
+                       PointLine file_line);
+// The same with the report point line in the layout given: one line of the
+// two reals y and p, without a scale factor, as the lines of a side are
+// written through it together.
 void write_side_points(Store& store, OutFile& file, const SideCurve& s, double X,
-                       const char* file_layout, const char* report_layout);
+                       PointLine file_line, const char* report_layout);
 
 // One side of a soft clay curve with the values it was built from.
 struct SoftClaySide {

@@ -292,7 +292,7 @@ void SAND(Store& store, PyLayers& L, OutFile& file, int n, int first, int last) 
       const SandSide r = sand_side(store, exc, x, z, phi, gam, k);
       write_block(store, exc, x, r, phi, gam, k);
       if (exc) file.print_free({D + hf, 34});
-      write_side_points(store, file, r.curve, D + hf, "I5,2(1X,1PE10.3)");
+      write_side_points(store, file, r.curve, D + hf, kPointLine1PE);
       if (exc) {
         if (j > first) L.PUSUM[n] += 0.5 * (paprev + r.pa) * (D - L.DPY[j - 1]);
         if (j == last) L.PUSUM[n] += r.pa * (L.ZB[n] - D);

@@ -3,13 +3,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/constants.h"
 #include "engine/run_end.h"
 #include "engine/store.h"
 #include "pycurves/pycurves.h"
 #include "pycurves/pygen_work.h"
+#include "report/format.h"
 
 namespace korven {
 namespace {
@@ -275,19 +278,71 @@ double YFACT(const Store& store, double X) {
 }
 
 void write_side_points(Store& store, OutFile& file, const SideCurve& c, double X,
-                       const char* file_layout) {
-  write_side_points(store, file, c, X, file_layout, "1X,20X,2F20.3");
+                       PointLine file_line) {
+  write_side_points(store, file, c, X, file_line, "1X,20X,2F20.3");
+}
+
+namespace {
+
+// Widest point line: I5, two fields of 2X,E10.3 and the line end.
+constexpr int kMaxPointLine = 5 + 2 * (2 + 10) + 1;
+
+// One point line, I5,2(nX,kPE10.3), written at p; returns its end. The
+// lines come by the thousand, so they are filled field by field with the
+// formatter's field writer rather than through the layout; the text is the
+// layout's.
+char* put_point_line(char* p, PointLine layout, int k, double pk, double yk) {
+  const int blanks = layout == PointLine::kE ? 2 : 1;  // nX
+  const int scale = layout == PointLine::kE ? 0 : 1;   // kP
+  if (k >= 0 && k <= 99999) {
+    std::memset(p, ' ', 5);
+    char* digit = p + 5;
+    do {
+      *--digit = static_cast<char>('0' + k % 10);
+      k /= 10;
+    } while (k > 0);
+    p += 5;
+  } else {
+    const std::string number = edit_I(k, 5);
+    std::memcpy(p, number.data(), number.size());
+    p += number.size();
+  }
+  for (const double v : {pk, yk}) {
+    std::memset(p, ' ', static_cast<size_t>(blanks));
+    p = edit_E_to(p + blanks, v, 10, 3, scale);
+  }
+  *p++ = '\n';
+  return p;
+}
+
+}  // namespace
+
+void write_point_lines(OutFile& file, const SideCurve& c, double pf, double yf, PointLine layout) {
+  // The side's lines in one piece.
+  char text[kCurvePoints * kMaxPointLine];
+  char* end = text;
+  for (int k = 0; k < kCurvePoints; ++k) {
+    end = put_point_line(end, layout, k + 1, c.p[k] * pf, c.y[k] * yf);
+  }
+  file.put(std::string_view(text, static_cast<size_t>(end - text)));
 }
 
 void write_side_points(Store& store, OutFile& file, const SideCurve& c, double X,
-                       const char* file_layout, const char* report_layout) {
+                       PointLine file_line, const char* report_layout) {
   OutFile& f = store.run.report;
   const double pf = PFACT(store, X);
   const double yf = YFACT(store, X);
+  // The point lines up to each warning in one write: the layout starts a
+  // new line for each further pair of values.
+  std::vector<Value> points;
+  points.reserve(2 * kCurvePoints);
   for (int k = 0; k < kCurvePoints; ++k) {
-    const double y = c.y[k] * yf;
-    const double p = c.p[k] * pf;
-    f.print(report_layout, {y, p});
+    points.emplace_back(c.y[k] * yf);
+    points.emplace_back(c.p[k] * pf);
+    if (k == kCurvePoints - 1 || c.small[k]) {
+      f.print(report_layout, points);
+      points.clear();
+    }
     if (c.small[k]) {
       f.print("");
       f.print("29X,'**** WARNING ****'");
@@ -296,9 +351,7 @@ void write_side_points(Store& store, OutFile& file, const SideCurve& c, double X
     }
   }
   f.print("/,21X,' P-Multiplier = ',1P,E10.3,' Y-Multiplier = ',1P,E10.3", {pf, yf});
-  for (int k = 0; k < kCurvePoints; ++k) {
-    file.print(file_layout, {k + 1, c.p[k] * pf, c.y[k] * yf});
-  }
+  write_point_lines(file, c, pf, yf, file_line);
 }
 
 }  // namespace korven

@@ -273,7 +273,7 @@ void SILT(Store& store, PyLayers& L, OutFile& file, int n, int first, int last) 
       const SiltSide r = silt_side(store, exc, x, z, phi, c, gam, k);
       if (exc) file.print_free({D + hf, 34});
       write_block(store, exc, x, r, phi, gam, k);
-      write_side_points(store, file, r.curve, D + hf, "I5,2(2X,E10.3)", "21X,2E20.3");
+      write_side_points(store, file, r.curve, D + hf, kPointLineE, "21X,2E20.3");
       if (exc) {
         if (j > first) L.PUSUM[n] += 0.5 * (paprev + r.pa) * (D - L.DPY[j - 1]);
         if (j == last) L.PUSUM[n] += r.pa * (L.ZB[n] - D);

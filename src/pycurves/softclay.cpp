@@ -138,7 +138,7 @@ void SOFTCL(Store& store, PyLayers& L, OutFile& file, int n, int first, int last
       if (exc) file.print_free({D + hf, 34});
       const SoftClaySide r = soft_clay_side(store, exc, x, z, c, gam, e50);
       write_block(store, exc, x, b, c, gam, e50);
-      write_side_points(store, file, r.curve, D + hf, "I5,2(1X,1PE10.3)");
+      write_side_points(store, file, r.curve, D + hf, kPointLine1PE);
       if (exc) {
         if (j > first) L.PUSUM[n] += 0.5 * (vprev + r.v) * (D - L.DPY[j - 1]);
         vprev = r.v;

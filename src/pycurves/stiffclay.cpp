@@ -64,9 +64,7 @@ void write_fine_points(Store& store, OutFile& file, const SideCurve& c, double X
   const double yf = YFACT(store, X);
   for (int k = 0; k < kCurvePoints; ++k) f.print("1X,20X,2F20.5", {c.y[k] * yf, c.p[k] * pf});
   f.print("/,21X,' P-Multiplier = ',1P,E10.3,' Y-Multiplier = ',1P,E10.3", {pf, yf});
-  for (int k = 0; k < kCurvePoints; ++k) {
-    file.print("I5,2(1X,1PE10.3)", {k + 1, c.p[k] * pf, c.y[k] * yf});
-  }
+  write_point_lines(file, c, pf, yf, kPointLine1PE);
 }
 
 }  // namespace
@@ -193,7 +191,7 @@ void STIFFW(Store& store, PyLayers& L, OutFile& file, int n, int first, int last
       const StiffClaySide r = stiff_clay_wet_side(store, exc, x, c, ca, gam, e50, k);
       rep.print("/,/,38X,'Y',19X,'P'");
       rep.print("38X,A2,15X,A3,A1,A2", {u.ULEN2, u.UFOR3, u.USLASH, u.ULEN2});
-      write_side_points(store, file, r.curve, D + hf, "I5,2(1X,1PE10.3)");
+      write_side_points(store, file, r.curve, D + hf, kPointLine1PE);
       if (exc) {
         if (j > first) L.PUSUM[n] += 0.5 * (pcprev + r.pc) * r.rate * (D - L.DPY[j - 1]);
         pcprev = r.pc;

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "engine/run_end.h"
 #include "engine/store.h"
@@ -24,8 +25,9 @@ class SegmentStarts {
   int& operator[](int c) {
     if (order_[c] == 0) {
       const int n = py_.NPTS[c];
+      const auto& yp = std::as_const(py_).YP[c];
       bool increasing = true;
-      for (int k = 1; k < n && increasing; ++k) increasing = py_.YP[c][k] >= py_.YP[c][k - 1];
+      for (int k = 1; k < n && increasing; ++k) increasing = yp[k] >= yp[k - 1];
       order_[c] = increasing ? 1 : -1;
       if (py_.SEG[c] < 1) py_.SEG[c] = 1;
     }

@@ -9,50 +9,13 @@
 #include "engine/run_end.h"
 #include "engine/store.h"
 #include "input/number_file.h"
+#include "report/format.h"
 
 namespace korven {
 
 PyLine eval_py_curve(const PyTable& py, int c, double y) {
   int seg = 0;
   return eval_py_curve(py, c, y, seg);
-}
-
-PyLine eval_py_curve(const PyTable& py, int c, double y, int& seg) {
-  const int n = py.NPTS[c];
-  const auto& yp = py.YP[c];
-  const auto& pp = py.PP[c];
-  PyLine line;
-  if (n < 2) return line;  // no segment; the readers reject such curves
-  // Segment (k-1, k), 0-based: the first point from the second on at or
-  // beyond y, else the last segment.
-  int k = n - 1;
-  if (n > 2) {
-    if (seg > 0) {
-      // Points in increasing deflection: the points at or beyond y follow
-      // one another, so the first of them is found by walking from the
-      // segment of the last evaluation.
-      k = std::min(seg, n - 1);
-      if (y <= yp[k]) {
-        while (k > 1 && y <= yp[k - 1]) --k;
-      } else {
-        while (k < n - 1 && !(y <= yp[k])) ++k;
-      }
-      seg = k;
-    } else {
-      for (int i = 1; i < n; ++i) {
-        if (y <= yp[i]) {
-          k = i;
-          break;
-        }
-      }
-    }
-  }
-  if (yp[k] == yp[k - 1]) return line;
-  const double sigma = (pp[k] - pp[k - 1]) / (yp[k] - yp[k - 1]);
-  line.K = -sigma;
-  line.I = pp[k - 1] - sigma * yp[k - 1];
-  line.p = pp[k - 1] + sigma * (y - yp[k - 1]);
-  return line;
 }
 
 void read_user_py_curves(Store& store, bool mixed) {
@@ -158,6 +121,7 @@ void read_back_py_curves(Store& store) {
   if (count > kMaxPyCurves) error_stop(kTooMuchData);
   if (count < 0) quiet_end();
   if (count < nupy) bad_py_file(store, count);
+  std::string points;
   for (int i = 0; i < count; ++i) {
     py.CONTD[i] = 1;
     if (i < nupy) {
@@ -168,7 +132,7 @@ void read_back_py_curves(Store& store) {
       for (int k = 0; k < m; ++k) {
         int r = 0;
         double p = 0.0, y = 0.0;
-        file.read("P-Y CURVE FILE POINT", {r, p, y});
+        file.read_point("P-Y CURVE FILE POINT", r, p, y);
       }
       if (springs) continue;
       run.plot.print("1X,F10.2,1X,I5", {sta * h, m});
@@ -185,7 +149,7 @@ void read_back_py_curves(Store& store) {
       std::array<double, 2 * kGenSidePoints + 1> p{}, y{};  // records 1..34
       for (int r = 1; r <= 2 * kGenSidePoints; ++r) {
         int k = 0;
-        file.read("P-Y CURVE FILE POINT", {k, p[r], y[r]});
+        file.read_point("P-Y CURVE FILE POINT", k, p[r], y[r]);
       }
       // Backfill points mirrored to negative deflection, deepest first, then
       // the excavation points from the second on with the resistance negated.
@@ -202,7 +166,10 @@ void read_back_py_curves(Store& store) {
         P[k - 1] = -p[k - 16];
       }
     }
-    for (int k = 0; k < py.NPTS[i]; ++k) run.plot.print_free({py.YP[i][k], py.PP[i][k]});
+    // The curve's plot-data point lines in one piece.
+    points.clear();
+    for (int k = 0; k < py.NPTS[i]; ++k) free_line_to(points, {py.YP[i][k], py.PP[i][k]});
+    run.plot.put(points);
   }
   for (int i = 0; i < count; ++i) {
     for (int k = 0; k < py.NPTS[i]; ++k) py.PP[i][k] *= h;
