@@ -1,4 +1,7 @@
 // The korven program: usage, run, output folder, exit codes and batches.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -169,6 +172,46 @@ TEST(Cli, BatchGivesEachInputWhatItGivesAlone) {
   EXPECT_EQ(good.code, 0) << good.out;
   EXPECT_NE(good.out.find("2 of 2 inputs completed\n"), std::string::npos);
   EXPECT_EQ(korven("run " + dir + "/sand.dat " + dir + "/sand.dat --out " + dir + "/x").code, 2);
+}
+
+// A rerun into the same folder starts from fresh files: what the last run
+// wrote and this one does not (the p-y curve and earth-pressure table files
+// of generated soil) is gone, a file that is a link is written through and
+// stays a link, and an input that one of the outputs would overwrite is
+// refused and left as it was.
+TEST(Cli, RerunStartsFromFreshFilesAndSparesLinksAndTheInput) {
+  const std::string dir = scratch();
+  write_file(dir + "/wall.dat", read_file(golden_input("generated-cantilever-si")));
+  CliResult r = korven("run " + dir + "/wall.dat");
+  ASSERT_EQ(r.code, 0) << r.out;
+  ASSERT_FALSE(read_file(dir + "/wall/wall.pyc").empty());
+  ASSERT_FALSE(read_file(dir + "/wall/wall.ept").empty());
+  ASSERT_EQ(std::remove((dir + "/wall/wall.mon").c_str()), 0);
+  write_file(dir + "/kept.mon", "old text\n");
+  ASSERT_EQ(symlink((dir + "/kept.mon").c_str(), (dir + "/wall/wall.mon").c_str()), 0);
+
+  const std::string simple =
+      "CLI WALL\n1 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n20 12 1 0.001 0 12 240 -1 0 0 0\n";
+  write_file(dir + "/wall.dat", simple);
+  r = korven("run " + dir + "/wall.dat");
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_NE(read_file(dir + "/wall/wall.out").find("CLI WALL"), std::string::npos);
+  EXPECT_EQ(access((dir + "/wall/wall.pyc").c_str(), F_OK), -1);
+  EXPECT_EQ(access((dir + "/wall/wall.ept").c_str(), F_OK), -1);
+  struct stat link_info {};
+  ASSERT_EQ(lstat((dir + "/wall/wall.mon").c_str(), &link_info), 0);
+  EXPECT_TRUE(S_ISLNK(link_info.st_mode));
+  EXPECT_NE(read_file(dir + "/kept.mon").find("CLI WALL"), std::string::npos);
+
+  ASSERT_EQ(mkdir((dir + "/own").c_str(), 0755), 0);
+  write_file(dir + "/own/wall.out", simple);
+  r = korven("run " + dir + "/own/wall.out --out " + dir + "/own");
+  EXPECT_EQ(r.code, 1) << r.out;
+  EXPECT_NE(r.out.find("korven: the input data file " + dir +
+                       "/own/wall.out is also an output file of its run"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(read_file(dir + "/own/wall.out"), simple);
 }
 
 // The progress line goes to standard error only when it is a terminal.

@@ -174,6 +174,23 @@ bool run_one(const Job& job, const Options& opt, Progress& progress, const std::
       return false;
     }
   }
+  const std::vector<fs::path> outputs = {p.report,  p.plot,     p.monitor, p.pycurves,
+                                         p.eptable, p.record(), p.page(),  job.dir / "NAMES.dat"};
+  for (const fs::path& f : outputs) {
+    if (fs::equivalent(f, p.input, ec)) {
+      std::cerr << "korven: the input data file " << p.input.string()
+                << " is also an output file of its run; rename it or choose another --out folder\n";
+      return false;
+    }
+  }
+  // An earlier run's files are removed rather than truncated by the engine:
+  // truncating a file whose pages the system is still writing out waits for
+  // that writing, which costs a rerun more than the analysis itself, and a
+  // file this run does not write is not left over from the last one. Only
+  // plain files go; a link is written through as before.
+  for (const fs::path& f : {p.report, p.plot, p.monitor, p.pycurves, p.eptable, p.record()}) {
+    if (fs::symlink_status(f, ec).type() == fs::file_type::regular) fs::remove(f, ec);
+  }
   {
     std::ofstream names(job.dir / "NAMES.dat");
     names << KORVEN_VERSION_TEXT << "\nkorven command line\n" << p.input.string() << "\n0\n";
