@@ -18,9 +18,9 @@ constexpr double kPow10[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
 
 }  // namespace
 
-char* put_e12_5(char* p, double v) { return edit_E_to(p, v, 12, 5, 0); }
+char* put_e12_5(char* p, double v) { return edit_E12_5_to(p, v); }
 
-char* put_1pe12_5(char* p, double v) { return edit_E_to(p, v, 12, 5, 1); }
+char* put_1pe12_5(char* p, double v) { return edit_1PE12_5_to(p, v); }
 
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
               "the table reader takes its fields as little-endian words");
