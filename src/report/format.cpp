@@ -1616,7 +1616,8 @@ constexpr ExponentWords make_exponent_words() {
     const int x = kE12LowExp + i;
     const int a = x < 0 ? -x : x;
     t.word[i] = static_cast<uint32_t>('E') | static_cast<uint32_t>(x < 0 ? '-' : '+') << 8 |
-                static_cast<uint32_t>('0' + a / 10) << 16 | static_cast<uint32_t>('0' + a % 10) << 24;
+                static_cast<uint32_t>('0' + a / 10) << 16 |
+                static_cast<uint32_t>('0' + a % 10) << 24;
   }
   return t;
 }
@@ -1643,10 +1644,12 @@ constexpr LeadWords kE12Lead = make_lead_words();
 
 // a x 10^s, a normal magnitude, rounded to the nearest whole number m:
 // false when 10^s is not exact in a double or the product lies at a half.
-// The product is below 2^24, so adding the half is exact or, just below a
-// power of two, rounds to that power, whose whole part is the same; the
-// rounding of the product to a double cannot cross a half, only reach one,
-// and only the exact product can tell such a half from its neighbours.
+// The rounding of the product to a double cannot cross a half, only reach
+// one, and only the exact product can tell such a half from its
+// neighbours. The product is below 2^24, so adding the half is exact, or,
+// when the sum passes a power of two, rounds it to a double with the same
+// whole part or onto the power itself, which reads as a half and so goes
+// the long way too.
 inline bool round_scaled(double a, int s, uint32_t& m) {
   if (static_cast<unsigned>(s + 22) > 44u) return false;
   const double q = (s >= 0 ? a * kPow10[s] : a / kPow10[-s]) + 0.5;
@@ -1688,7 +1691,7 @@ static char* e12_5_chars(char* p, double v) {
   if (!round_scaled(a, sig - 1 - e, m)) return edit_E_any_to(p, v, 12, 5, K);
   if (m >= top) {
     ++e;
-    if (!round_scaled(a, sig - 1 - e, m)) return edit_E_any_to(p, v, 12, 5, K);
+    if (!round_scaled(a, sig - 1 - e, m) || m >= top) return edit_E_any_to(p, v, 12, 5, K);
   }
   // Two digits at a time from m / 10^4 as a binary fraction of 32 bits,
   // which holds the next two pairs exactly for every m below 10^6: the
@@ -1701,8 +1704,7 @@ static char* e12_5_chars(char* p, double v) {
   uint16_t c2 = 0;
   std::memcpy(&c1, kPairs + 2 * (f1 >> 32), 2);
   std::memcpy(&c2, kPairs + 2 * (f2 >> 32), 2);
-  const uint64_t head =
-      sign | kE12Lead.word[f0 >> 32] | uint64_t{c1} << 32 | uint64_t{c2} << 48;
+  const uint64_t head = sign | kE12Lead.word[f0 >> 32] | uint64_t{c1} << 32 | uint64_t{c2} << 48;
   std::memcpy(p, &head, sizeof head);
   std::memcpy(p + 8, &kE12Exponent.word[e + 1 - K - kE12LowExp], 4);
   return p + 12;
