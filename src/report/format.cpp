@@ -1653,8 +1653,9 @@ constexpr LeadWords kE12Lead = make_lead_words();
 inline bool round_scaled(double a, int s, uint32_t& m) {
   if (static_cast<unsigned>(s + 22) > 44u) return false;
   const double q = (s >= 0 ? a * kPow10[s] : a / kPow10[-s]) + 0.5;
-  m = static_cast<uint32_t>(q);
-  return q != m;
+  const auto whole = static_cast<int32_t>(q);
+  m = static_cast<uint32_t>(whole);
+  return q != whole;
 }
 
 }  // namespace
@@ -1681,7 +1682,8 @@ static char* e12_5_chars(char* p, double v) {
     return p + 12;
   }
   const int biased = static_cast<int>((bits << 1) >> 53);
-  if (biased == 0 || biased == 0x7ff) return edit_E_any_to(p, v, 12, 5, K);
+  // A subnormal (0) or not finite (0x7ff) value.
+  if (static_cast<unsigned>(biased - 1) >= 0x7feu) return edit_E_any_to(p, v, 12, 5, K);
   const double a = std::fabs(v);
   // floor(log10(2^b)): the decimal exponent of a, or one below it. One
   // below shows as sig + 1 digits and is taken again one place up, which
