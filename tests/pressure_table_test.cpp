@@ -292,12 +292,14 @@ TEST(PressureTable, TableValueWriterGivesEveryDigitString) {
   }
 }
 
-// At the edges of the fast form: the decades where the exact powers of ten
-// run out, values just either side of a decade and of a half below a power
-// of two (where adding the half crosses into the next binary exponent),
-// and random bit patterns, over all doubles and over those near 1, give
-// the general writer's text.
-TEST(PressureTable, TableValueWriterAtTheEdgesOfItsReach) {
+// At the edges of the fast forms: the decades where the exact powers of
+// ten run out, values just either side of a decade and of a half below a
+// power of two (where adding the half crosses into the next binary
+// exponent), and random bit patterns, over all doubles and over those near
+// 1, give the general writer's text; the reader takes each E12.5 text back
+// exactly when its shown exponent is within -17 to 27, as a general
+// conversion reads it.
+TEST(PressureTable, TableValueWriterAndReaderAtTheEdgesOfTheirReach) {
   std::vector<double> values;
   for (int x = -26; x <= 34; ++x) {
     for (double m : {1.0, 0.999995, 0.9999949999, 0.99999500001, 0.9999995, 0.12345}) {
@@ -327,6 +329,19 @@ TEST(PressureTable, TableValueWriterAtTheEdgesOfItsReach) {
       char buf[40];
       ASSERT_EQ(std::string(buf, put_e12_5(buf, w)), edit_E(w, 12, 5)) << w;
       ASSERT_EQ(std::string(buf, put_1pe12_5(buf, w)), edit_E(w, 12, 5, 1)) << w;
+      const std::string text = edit_E(w, 12, 5);
+      // " 0.DDDDDE+XX": the exponent's letter at 8, or none beyond 99.
+      if (!std::isfinite(w) || text[8] != 'E') continue;
+      const int shown = std::atoi(text.c_str() + 9);
+      const char* from = text.c_str() + (text[0] == '-' ? 0 : 1);
+      const char* end = text.c_str() + text.size();
+      double back = 0.0;
+      const char* next = nullptr;
+      ASSERT_EQ(parse_table_value(from, end, back, next), shown >= -17 && shown <= 27) << text;
+      if (next != nullptr) {
+        const double want = std::strtod(text.c_str(), nullptr);
+        ASSERT_EQ(std::memcmp(&back, &want, sizeof back), 0) << text;
+      }
     }
   }
 }
