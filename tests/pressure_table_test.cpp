@@ -1,6 +1,7 @@
 // The earth-pressure table: its rows, as written and read back, and the
 // loads it puts on the stations.
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <random>
@@ -270,6 +271,140 @@ TEST(PressureTable, TableValueReaderTakesOnlyTheFieldForm) {
   ASSERT_TRUE(parse_table_value(text.data(), text.data() + text.size(), v, next));
   EXPECT_EQ(v, -1.2345e-4);
   EXPECT_EQ(next, text.data() + 12);
+}
+
+// Every string of five and of six significant digits comes out as the
+// digits of the whole number it is, before and after the point as each
+// field places them, for either sign.
+TEST(PressureTable, TableValueWriterGivesEveryDigitString) {
+  char buf[16];
+  char want[24];
+  for (int m = 10000; m < 1000000; ++m) {
+    const double v = m % 3 == 0 ? -m : m;
+    const char sign = v < 0 ? '-' : ' ';
+    if (m < 100000) {
+      std::snprintf(want, sizeof want, "%c0.%dE+05", sign, m);
+      ASSERT_EQ(std::string(buf, put_e12_5(buf, v)), want);
+    } else {
+      std::snprintf(want, sizeof want, "%c%d.%05dE+05", sign, m / 100000, m % 100000);
+      ASSERT_EQ(std::string(buf, put_1pe12_5(buf, v)), want);
+    }
+  }
+}
+
+// At the edges of the fast forms: the decades where the exact powers of
+// ten run out, values just either side of a decade and of a half below a
+// power of two (where adding the half crosses into the next binary
+// exponent), and random bit patterns, over all doubles and over those near
+// 1, give the general writer's text; the reader takes each E12.5 text back
+// exactly when its shown exponent is within -17 to 27, as a general
+// conversion reads it.
+TEST(PressureTable, TableValueWriterAndReaderAtTheEdgesOfTheirReach) {
+  std::vector<double> values;
+  for (int x = -26; x <= 34; ++x) {
+    for (double m : {1.0, 0.999995, 0.9999949999, 0.99999500001, 0.9999995, 0.12345}) {
+      const double u = std::strtod((std::to_string(m) + "e" + std::to_string(x)).c_str(), nullptr);
+      values.insert(values.end(), {u, std::nextafter(u, 0.0), std::nextafter(u, 1e300)});
+    }
+  }
+  for (int j = 10; j <= 24; ++j) {
+    const double below = std::ldexp(1.0, j) - 0.5;
+    double u = below;
+    for (int i = 0; i < 3; ++i) u = std::nextafter(u, 0.0);
+    for (int i = 0; i < 7; ++i, u = std::nextafter(u, 1e300)) values.push_back(u);
+  }
+  std::mt19937_64 gen(2024);
+  for (int i = 0; i < 40000; ++i) {
+    uint64_t bits = gen();
+    if (i % 2 == 0) {
+      // A binary exponent within 2^-70 .. 2^100 of 1.
+      bits = (bits & 0x800fffffffffffffULL) | ((953 + gen() % 171) << 52);
+    }
+    double v = 0.0;
+    std::memcpy(&v, &bits, sizeof v);
+    values.push_back(v);
+  }
+  for (double v : values) {
+    for (double w : {v, -v}) {
+      char buf[40];
+      ASSERT_EQ(std::string(buf, put_e12_5(buf, w)), edit_E(w, 12, 5)) << w;
+      ASSERT_EQ(std::string(buf, put_1pe12_5(buf, w)), edit_E(w, 12, 5, 1)) << w;
+      const std::string text = edit_E(w, 12, 5);
+      // " 0.DDDDDE+XX": the exponent's letter at 8, or none beyond 99.
+      if (!std::isfinite(w) || text[8] != 'E') continue;
+      const int shown = std::atoi(text.c_str() + 9);
+      const char* from = text.c_str() + (text[0] == '-' ? 0 : 1);
+      const char* end = text.c_str() + text.size();
+      double back = 0.0;
+      const char* next = nullptr;
+      ASSERT_EQ(parse_table_value(from, end, back, next), shown >= -17 && shown <= 27) << text;
+      if (next != nullptr) {
+        const double want = std::strtod(text.c_str(), nullptr);
+        ASSERT_EQ(std::memcmp(&back, &want, sizeof back), 0) << text;
+      }
+    }
+  }
+}
+
+// Any byte at any place of a field: the reader takes the field only while
+// each place still holds what the writer puts there ("0." and digits, "E",
+// a sign of the exponent, a shown exponent from -17 to 27) and then reads
+// what a general conversion reads; a row reads the same field at each of
+// its places, its lead included.
+TEST(PressureTable, TableReaderTriesEveryByteAtEveryPlace) {
+  const std::string field = " -0.12345E-17";  // the lowest shown exponent of the form
+  std::string others;                         // the other fields of a row, at the top of the reach
+  for (int col = 1; col < kEpFileColumns; ++col) others += "  0.98765E+27";
+  auto is_form = [](const std::string& f) {
+    // f holds the 13 characters " SO.DDDDDEsXX".
+    if (f[0] != ' ' || (f[1] != ' ' && f[1] != '-') || f[2] != '0' || f[3] != '.' || f[9] != 'E')
+      return false;
+    if (f[10] != '+' && f[10] != '-') return false;
+    for (int i : {4, 5, 6, 7, 8, 11, 12}) {
+      if (f[i] < '0' || f[i] > '9') return false;
+    }
+    const int shown = std::atoi(f.c_str() + 10);
+    return shown >= -17 && shown <= 27;
+  };
+  int taken = 0;
+  for (size_t at = 0; at < field.size(); ++at) {
+    for (int b = 1; b < 256; ++b) {
+      std::string f = field;
+      f[at] = static_cast<char>(b);
+      SCOPED_TRACE("field: \"" + f + "\"");
+      const bool form = is_form(f);
+      const double want = std::strtod(f.c_str(), nullptr);
+      // One value, after its lead blank.
+      const char* from = f.c_str() + (f[1] == '-' ? 1 : 2);
+      const char* end = f.c_str() + f.size();
+      double v = 0.0;
+      const char* next = nullptr;
+      if (at >= 2 || (at == 1 && (b == ' ' || b == '-'))) {
+        ASSERT_EQ(parse_table_value(from, end, v, next), form);
+        if (form) {
+          EXPECT_EQ(std::memcmp(&v, &want, sizeof v), 0);
+          EXPECT_EQ(next, end);
+        }
+      }
+      // The same field first and last in a row.
+      for (bool first : {true, false}) {
+        const std::string text = (first ? f + others : others + f) + "\n";
+        const char* p = text.data();
+        double row[kEpFileColumns] = {};
+        ASSERT_EQ(parse_table_row(p, text.data() + text.size(), row), form);
+        if (form) {
+          const double got = row[first ? 0 : kEpFileColumns - 1];
+          EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0);
+          ++taken;
+        }
+      }
+    }
+  }
+  // Each place keeps the form with its own character only, but for the
+  // lead's two signs, ten digits at each of the five places of the number,
+  // the exponent's two signs, E-07 and E-17, and E-10 to E-17: 68 fields,
+  // each first and last in a row.
+  EXPECT_EQ(taken, 2 * 68);
 }
 
 // A row as the table writer lays it out is read at once, with the values a

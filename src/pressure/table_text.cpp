@@ -16,11 +16,32 @@ constexpr double kPow10[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
+// A field 0.DDDDD E XX is the whole number DDDDD times 10^(XX-5): for the
+// exponents XX from -17 to 27, which keep the power exact, the factor that
+// multiplies and the one that divides, one of them 1, so the value is
+// rounded once either way.
+constexpr int kLowExp = -17;
+constexpr int kExps = 45;
+struct Scales {
+  double up[kExps];
+  double down[kExps];
+};
+constexpr Scales make_scales() {
+  Scales t{};
+  for (int i = 0; i < kExps; ++i) {
+    const int k = kLowExp + i - 5;
+    t.up[i] = k >= 0 ? kPow10[k] : 1.0;
+    t.down[i] = k >= 0 ? 1.0 : kPow10[-k];
+  }
+  return t;
+}
+constexpr Scales kScales = make_scales();
+
 }  // namespace
 
-char* put_e12_5(char* p, double v) { return edit_E_to(p, v, 12, 5, 0); }
+char* put_e12_5(char* p, double v) { return edit_E12_5_to(p, v); }
 
-char* put_1pe12_5(char* p, double v) { return edit_E_to(p, v, 12, 5, 1); }
+char* put_1pe12_5(char* p, double v) { return edit_1PE12_5_to(p, v); }
 
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
               "the table reader takes its fields as little-endian words");
@@ -28,37 +49,38 @@ static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
 namespace {
 
 // The field "0.DDDDDE(+|-)XX" in the 11 characters at p, its sign taken
-// before: its magnitude, or false for any other text.
+// before and its "0." seen by the caller: its magnitude, or false for any
+// other text.
 inline bool table_digits(const char* p, double& a) {
-  // "0.DDDDDE" as one little-endian word and "DDDE+XX" from p[3] as
-  // another, both whole loads: the fixed characters compared at once, the
-  // exponent's sign and digits taken from the second word's top bytes.
+  // "0.DDDDDE" and, from p[3], "DDDE+XX" as two little-endian words, both
+  // whole loads.
   uint64_t head = 0;
   uint64_t tail = 0;
   std::memcpy(&head, p, sizeof head);
   std::memcpy(&tail, p + 3, sizeof tail);
-  if ((head & 0xff0000000000ffffULL) != 0x4500000000002e30ULL) return false;
-  const auto sign = static_cast<unsigned>((tail >> 40) & 0xff);
-  const auto x1 = static_cast<unsigned>((tail >> 48) & 0xff) - '0';
-  const auto x0 = static_cast<unsigned>(tail >> 56) - '0';
-  if ((sign != '+' && sign != '-') || x1 > 9 || x0 > 9) return false;
-  // The five digits behind three zeros, as eight digit places tested
-  // together (a byte outside '0'..'9' sets its top bit in the sum or the
-  // difference) and turned into a number in three multiplications.
-  uint64_t w = ((head << 8) & 0xffffffffff000000ULL) | 0x303030ULL;
+  // "E" and the exponent's sign less "E+": 0 for '+', 2 << 8 for '-', else
+  // not the field.
+  const auto mark = static_cast<unsigned>((tail >> 32) & 0xffff) - ('E' | '+' << 8);
+  if ((mark & ~0x200u) != 0) return false;
+  // The digits of the number and of the exponent in one word, a zero
+  // before them: 0 D D D D D X X. Eight digit places tested together (a
+  // byte outside '0'..'9' sets its top bit in the sum or the difference),
+  // then each pair of places made one number: D, DD, DD, XX.
+  uint64_t w = ((head >> 8) & 0x0000ffffffffff00ULL) | (tail & 0xffff000000000000ULL) | 0x30;
   if ((((w + 0x4646464646464646ULL) | (w - 0x3030303030303030ULL)) & 0x8080808080808080ULL) != 0) {
     return false;
   }
   w -= 0x3030303030303030ULL;
   w = w * 10 + (w >> 8);
-  w = (((w & 0x000000ff000000ffULL) * (100 + (1000000ULL << 32))) +
-       (((w >> 16) & 0x000000ff000000ffULL) * (1 + (10000ULL << 32)))) >>
-      32;
-  const int n = static_cast<int>(w);
-  const int e = static_cast<int>(x1 * 10 + x0);
-  const int k = (sign == '-' ? -e : e) - 5;
-  if (k > 22 || k < -22) return false;
-  a = k >= 0 ? n * kPow10[k] : n / kPow10[-k];
+  // The three digit pairs weighed 10^4, 10^2 and 1 land together in the
+  // top 17 bits of one product, the other partial products below them or
+  // gone (10^4 and 10^2 are even, so nothing reaches bit 63 from above).
+  const auto n = static_cast<int>(
+      ((w & 0x000000ff00ff00ffULL) * ((10000ULL << 47) | (100ULL << 31) | (1ULL << 15))) >> 47);
+  const auto e = static_cast<int>((w >> 48) & 0xff);
+  const auto at = static_cast<unsigned>((mark != 0 ? -e : e) - kLowExp);
+  if (at >= kExps) return false;
+  a = n * kScales.up[at] / kScales.down[at];
   return true;
 }
 
@@ -67,7 +89,7 @@ inline bool table_digits(const char* p, double& a) {
 bool parse_table_value(const char* p, const char* end, double& v, const char*& next) {
   const bool neg = p < end && *p == '-';
   if (neg) ++p;
-  if (end - p < 11) return false;
+  if (end - p < 11 || p[0] != '0' || p[1] != '.') return false;
   if (end - p > 11 && !(p[11] == ' ' || p[11] == ',' || p[11] == '\n' || p[11] == '\r')) {
     return false;
   }
@@ -84,12 +106,16 @@ bool parse_table_row(const char*& p, const char* end, double (&row)[kEpFileColum
   double v[kEpFileColumns];
   for (int col = 0; col < kEpFileColumns; ++col) {
     const char* q = p + col * kField;
-    // A blank, the sign or a blank, the field; the next field's blank or
-    // the line end closes it.
-    if (q[0] != ' ' || (q[1] != ' ' && q[1] != '-')) return false;
+    // A blank, the sign or a blank, "0." and the rest of the field; the
+    // next field's blank or the line end closes it.
+    uint32_t lead = 0;
+    std::memcpy(&lead, q, sizeof lead);
+    constexpr uint32_t plus = ' ' | ' ' << 8 | '0' << 16 | '.' << 24;
+    constexpr uint32_t minus = ' ' | '-' << 8 | '0' << 16 | '.' << 24;
+    if (lead != plus && lead != minus) return false;
     double a = 0.0;
     if (!table_digits(q + 2, a)) return false;
-    v[col] = q[1] == '-' ? -a : a;
+    v[col] = lead == minus ? -a : a;
   }
   std::memcpy(row, v, sizeof v);
   p += kEpFileColumns * kField + 1;

@@ -12,7 +12,8 @@
 namespace korven {
 
 // The E12.5 and 1PE12.5 field writer, below with the other single fields.
-static char* e12_5_chars(char* p, double v, int k);
+template <int K>
+static char* e12_5_chars(char* p, double v);
 
 namespace {
 
@@ -1379,7 +1380,9 @@ class LayoutWriter {
         if (ds.edit == Edit::E && ds.w == 12 && ds.d == 5 && ds.e == 0 &&
             (scale_ == 0 || scale_ == 1)) {
           // The five-digit field of the printed earth-pressure rows.
-          return out_.field(12, [&](char* p) { return e12_5_chars(p, x, scale_); });
+          return out_.field(12, [&](char* p) {
+            return scale_ == 0 ? e12_5_chars<0>(p, x) : e12_5_chars<1>(p, x);
+          });
         }
         if (ds.e == 0 && ds.d >= 1) {
           // The short fields of the report tables (E10.3, 1PE12.3, 1PE13.4, ...).
@@ -1595,67 +1598,117 @@ std::string edit_E(double v, int w, int d, int scale, int e, char letter) {
   return out;
 }
 
-// The E12.5 and 1PE12.5 fields (k = 0 or 1) of a normal or zero value,
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
+              "the E12.5 writer lays its characters out in little-endian words");
+
+namespace {
+
+// The shown exponents of the E12.5 fields from one exact power of ten,
+// "E-17" to "E+27", as the words of their four characters.
+constexpr int kE12LowExp = -17;
+constexpr int kE12Exps = 45;
+struct ExponentWords {
+  uint32_t word[kE12Exps];
+};
+constexpr ExponentWords make_exponent_words() {
+  ExponentWords t{};
+  for (int i = 0; i < kE12Exps; ++i) {
+    const int x = kE12LowExp + i;
+    const int a = x < 0 ? -x : x;
+    t.word[i] = static_cast<uint32_t>('E') | static_cast<uint32_t>(x < 0 ? '-' : '+') << 8 |
+                static_cast<uint32_t>('0' + a / 10) << 16 |
+                static_cast<uint32_t>('0' + a % 10) << 24;
+  }
+  return t;
+}
+constexpr ExponentWords kE12Exponent = make_exponent_words();
+
+// "?0.00000", the first eight characters of the E12.5 field of a zero, as a
+// word with the sign's place empty.
+constexpr uint64_t kE12ZeroHead = 0x30303030302e3000ULL;
+
+// The first two digits of a field, 00 to 99, as the word of its first four
+// characters, the sign's place empty: "?D.D".
+struct LeadWords {
+  uint32_t word[100];
+};
+constexpr LeadWords make_lead_words() {
+  LeadWords t{};
+  for (int i = 0; i < 100; ++i) {
+    t.word[i] = static_cast<uint32_t>('0' + i / 10) << 8 | static_cast<uint32_t>('.') << 16 |
+                static_cast<uint32_t>('0' + i % 10) << 24;
+  }
+  return t;
+}
+constexpr LeadWords kE12Lead = make_lead_words();
+
+// a x 10^s, a normal magnitude, rounded to the nearest whole number m:
+// false when 10^s is not exact in a double or the product lies at a half.
+// The rounding of the product to a double cannot cross a half, only reach
+// one, and only the exact product can tell such a half from its
+// neighbours. The product is below 2^24, so adding the half is exact, or,
+// when the sum passes a power of two, rounds it to a double with the same
+// whole part or onto the power itself, which reads as a half and so goes
+// the long way too.
+inline bool round_scaled(double a, int s, uint32_t& m) {
+  if (static_cast<unsigned>(s + 22) > 44u) return false;
+  const double q = (s >= 0 ? a * kPow10[s] : a / kPow10[-s]) + 0.5;
+  const auto whole = static_cast<int32_t>(q);
+  m = static_cast<uint32_t>(whole);
+  return q != whole;
+}
+
+}  // namespace
+
+// The E12.5 and 1PE12.5 fields (K = 0 or 1) of a normal or zero value,
 // written whole at p: five or six significant digits with ties to even on
 // the exact value, as scaled_digits gives them, laid out as " 0.DDDDDE+XX"
-// or " D.DDDDDE+XX" (a minus sign in place of the blank). The two forms
-// differ only in p[1]. A subnormal or
-// not finite value, one too far from 1 for an exact power of ten, or one
-// whose scaled value lies at a half goes on to the general writer.
+// or " D.DDDDDE+XX" (a minus sign in place of the blank), as one word of
+// eight characters and one of four. A subnormal or not finite value, one
+// too far from 1 for an exact power of ten, or one whose scaled value lies
+// at a half goes on to the general writer.
 static char* edit_E_any_to(char* p, double v, int w, int d, int scale);
-static char* e12_5_chars(char* p, double v, int k) {
+template <int K>
+static char* e12_5_chars(char* p, double v) {
+  constexpr int sig = 5 + K;
+  constexpr uint32_t top = K == 0 ? 100000u : 1000000u;
   uint64_t bits = 0;
   std::memcpy(&bits, &v, sizeof bits);
-  const int biased = static_cast<int>((bits >> 52) & 0x7ff);
-  p[0] = (bits >> 63) != 0 ? '-' : ' ';
-  p[2] = '.';
-  uint32_t m = 0;  // the significant digits as one number
-  int x = 0;       // the exponent shown
+  const uint64_t sign = ' ' + (bits >> 63) * uint64_t{'-' - ' '};
   if ((bits << 1) == 0) {
-    p[1] = '0';
-  } else {
-    if (biased == 0 || biased == 0x7ff) return edit_E_any_to(p, v, 12, 5, k);
-    const double a = std::fabs(v);
-    const int sig = 5 + k;
-    const uint32_t top = k == 0 ? 100000u : 1000000u;
-    // floor(log10(2^b)): the decimal exponent of a, or one below it.
-    int e = ((biased - 1023) * 78913) >> 18;
-    for (;; ++e) {
-      const int s = sig - 1 - e;
-      if (s > 22 || s < -22) return edit_E_any_to(p, v, 12, 5, k);
-      const double q = s >= 0 ? a * kPow10[s] : a / kPow10[-s];
-      // q < 10^(sig+1), so the whole part and the fraction are exact.
-      const auto below = static_cast<uint32_t>(q);
-      const double frac = q - below;
-      m = below;
-      if (frac > 0.5) {
-        ++m;
-      } else if (frac == 0.5) {
-        // Only the exact product can tell a half from its neighbours.
-        return edit_E_any_to(p, v, 12, 5, k);
-      }
-      // One place up when the estimate was low or the rounding carried
-      // into the next decade.
-      if (m < top) break;
-    }
-    x = e + 1 - k;
-    if (k == 1) {
-      const uint32_t first = m / 100000u;
-      p[1] = static_cast<char>('0' + first);
-      m -= first * 100000u;
-    } else {
-      p[1] = '0';
-    }
+    const uint64_t head = kE12ZeroHead | sign;
+    std::memcpy(p, &head, sizeof head);
+    std::memcpy(p + 8, &kE12Exponent.word[-kE12LowExp], 4);
+    return p + 12;
   }
-  const uint32_t head = m / 10000u;  // the five digits after the point
-  const uint32_t tail = m - head * 10000u;
-  p[3] = static_cast<char>('0' + head);
-  std::memcpy(p + 4, kPairs + 2 * (tail / 100u), 2);
-  std::memcpy(p + 6, kPairs + 2 * (tail % 100u), 2);
-  // Within 10^22 of the digits the exponent has two digits.
-  p[8] = 'E';
-  p[9] = x < 0 ? '-' : '+';
-  std::memcpy(p + 10, kPairs + 2 * (x < 0 ? -x : x), 2);
+  const int biased = static_cast<int>((bits << 1) >> 53);
+  // A subnormal (0) or not finite (0x7ff) value.
+  if (static_cast<unsigned>(biased - 1) >= 0x7feu) return edit_E_any_to(p, v, 12, 5, K);
+  const double a = std::fabs(v);
+  // floor(log10(2^b)): the decimal exponent of a, or one below it. One
+  // below shows as sig + 1 digits and is taken again one place up, which
+  // also covers a rounding up into the next decade.
+  int e = ((biased - 1023) * 78913) >> 18;
+  uint32_t m = 0;  // the significant digits as one number
+  if (!round_scaled(a, sig - 1 - e, m)) return edit_E_any_to(p, v, 12, 5, K);
+  if (m >= top) {
+    ++e;
+    if (!round_scaled(a, sig - 1 - e, m) || m >= top) return edit_E_any_to(p, v, 12, 5, K);
+  }
+  // Two digits at a time from m / 10^4 as a binary fraction of 32 bits,
+  // which holds the next two pairs exactly for every m below 10^6: the
+  // first pair takes the digit before the point (a zero for E12.5) and the
+  // first after it.
+  const uint64_t f0 = m * uint64_t{429497};  // ceil(2^32 / 10^4)
+  const uint64_t f1 = (f0 & 0xffffffffu) * 100u;
+  const uint64_t f2 = (f1 & 0xffffffffu) * 100u;
+  uint16_t c1 = 0;
+  uint16_t c2 = 0;
+  std::memcpy(&c1, kPairs + 2 * (f1 >> 32), 2);
+  std::memcpy(&c2, kPairs + 2 * (f2 >> 32), 2);
+  const uint64_t head = sign | kE12Lead.word[f0 >> 32] | uint64_t{c1} << 32 | uint64_t{c2} << 48;
+  std::memcpy(p, &head, sizeof head);
+  std::memcpy(p + 8, &kE12Exponent.word[e + 1 - K - kE12LowExp], 4);
   return p + 12;
 }
 
@@ -1669,9 +1722,15 @@ static char* e12_5_chars(char* p, double v, int k) {
   return std::copy(field.begin(), field.end(), p);
 }
 
+char* edit_E12_5_to(char* p, double v) { return e12_5_chars<0>(p, v); }
+
+char* edit_1PE12_5_to(char* p, double v) { return e12_5_chars<1>(p, v); }
+
 char* edit_E_to(char* p, double v, int w, int d, int scale) {
   // The fields of the earth-pressure table, written by the ten thousand.
-  if (w == 12 && d == 5 && (scale == 0 || scale == 1)) return e12_5_chars(p, v, scale);
+  if (w == 12 && d == 5 && (scale == 0 || scale == 1)) {
+    return scale == 0 ? e12_5_chars<0>(p, v) : e12_5_chars<1>(p, v);
+  }
   return edit_E_any_to(p, v, w, d, scale);
 }
 

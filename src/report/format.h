@@ -91,6 +91,10 @@ std::string edit_G(double v, int w, int d, int scale = 0, int e = 0);
 // of edit_E, for writers that fill a line of many such fields themselves
 // (the earth-pressure table has thousands of rows of 13); returns the end.
 char* edit_E_to(char* p, double v, int w, int d, int scale = 0);
+// The same for E12.5 and 1PE12.5, the fields of the earth-pressure table,
+// without the choice of form; the end is p + 12.
+char* edit_E12_5_to(char* p, double v);
+char* edit_1PE12_5_to(char* p, double v);
 
 // The real field writer of the report: fixed-point form with as many
 // decimals as give d significant digits, else 1PEw.d.
