@@ -331,6 +331,18 @@ TEST(FormatTest, FieldWriterGivesTheDescriptorsText) {
   char buf[16];
   EXPECT_EQ(std::string(buf, edit_E_to(buf, 1234.5, 12, 5)), " 0.12345E+04");
   EXPECT_EQ(std::string(buf, edit_E_to(buf, -1234.5, 12, 5, 1)), "-1.23450E+03");
+  // Integers: exactly w characters, the field alone (a guard byte after it
+  // stays as it was), also where the value needs asterisks.
+  for (long long v : {0LL, 7LL, -7LL, 17LL, 99999LL, 100000LL, -9999LL, -10000LL,
+                      9223372036854775807LL, -9223372036854775807LL - 1}) {
+    for (int w : {1, 2, 5, 12, 32, 40}) {
+      char field[48];
+      field[w] = '#';
+      const std::string got(field, edit_I_to(field, v, w));
+      EXPECT_EQ(got, edit_I(v, w)) << v << " I" << w;
+      EXPECT_EQ(field[w], '#') << v << " I" << w;
+    }
+  }
 }
 
 // The table fields E12.5 and 1PE12.5 of a layout give the general writer's

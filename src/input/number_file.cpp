@@ -8,6 +8,7 @@
 #include <string>
 #include <system_error>
 
+#include "engine/powers_of_ten.h"
 #include "engine/run_end.h"
 
 namespace korven {
@@ -39,11 +40,6 @@ bool parse_int(std::string_view t, int& out) {
   const auto res = std::from_chars(first, last, out);
   return res.ec == std::errc() && res.ptr == last;
 }
-
-// Exact powers of ten in double.
-constexpr double kPow10[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                               1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                               1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 // The usual fields of the file, [-]D[.DDD][E(+|-)X[X[X]]] with at most 15
 // digits, read from p as far as that form goes; p is left after it. The

@@ -5,16 +5,12 @@
 #include <cstdint>
 #include <cstring>
 
+#include "engine/powers_of_ten.h"
 #include "pressure/pressure_work.h"
 #include "report/format.h"
 
 namespace korven {
 namespace {
-
-// Powers of ten that doubles hold exactly.
-constexpr double kPow10[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                               1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                               1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 // A field 0.DDDDD E XX is the whole number DDDDD times 10^(XX-5): for the
 // exponents XX from -17 to 27, which keep the power exact, the factor that

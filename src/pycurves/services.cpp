@@ -294,19 +294,7 @@ constexpr int kMaxPointLine = 5 + 2 * (2 + 10) + 1;
 char* put_point_line(char* p, PointLine layout, int k, double pk, double yk) {
   const int blanks = layout == PointLine::kE ? 2 : 1;  // nX
   const int scale = layout == PointLine::kE ? 0 : 1;   // kP
-  if (k >= 0 && k <= 99999) {
-    std::memset(p, ' ', 5);
-    char* digit = p + 5;
-    do {
-      *--digit = static_cast<char>('0' + k % 10);
-      k /= 10;
-    } while (k > 0);
-    p += 5;
-  } else {
-    const std::string number = edit_I(k, 5);
-    std::memcpy(p, number.data(), number.size());
-    p += number.size();
-  }
+  p = edit_I_to(p, k, 5);
   for (const double v : {pk, yk}) {
     std::memset(p, ' ', static_cast<size_t>(blanks));
     p = edit_E_to(p + blanks, v, 10, 3, scale);

@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/powers_of_ten.h"
+
 namespace korven {
 
 // The E12.5 and 1PE12.5 field writer, below with the other single fields.
@@ -195,10 +197,6 @@ constexpr char kPairs[] =
 constexpr size_t kBlankRow = 32;
 constexpr char kBlanks[kBlankRow + 1] = "                                ";
 
-// Exact powers of ten in double.
-constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-
 // The magnitude a >= 0 scaled by 10^d and rounded to a whole number, ties to
 // even on the exact value, when the scaled value is below 2^52: the exact
 // product is t + r, with r from a fused multiply-add, and since t is then
@@ -276,22 +274,6 @@ char* put_plain_F(char* p, double a, bool neg, int w, int d) {
 // value: the general writer takes it. Writes blanks up to kBlankRow
 // characters past p whatever w: the caller's room reaches that far.
 char* short_F_chars(char* p, double v, int w, int d) {
-  static constexpr uint64_t kTen[] = {1ULL,
-                                      10ULL,
-                                      100ULL,
-                                      1000ULL,
-                                      10000ULL,
-                                      100000ULL,
-                                      1000000ULL,
-                                      10000000ULL,
-                                      100000000ULL,
-                                      1000000000ULL,
-                                      10000000000ULL,
-                                      100000000000ULL,
-                                      1000000000000ULL,
-                                      10000000000000ULL,
-                                      100000000000000ULL,
-                                      1000000000000000ULL};
   const double a = std::fabs(v);
   uint64_t whole = 0;
   if (!scaled_whole(a, d, whole)) return nullptr;  // NaN and infinities too
@@ -300,7 +282,7 @@ char* short_F_chars(char* p, double v, int w, int d) {
   // 2^52 has at most 16). Counted, not divided out: a division by a power
   // of ten that is not a constant is the slowest step a field could take.
   int nd = 1;
-  while (nd < 16 && whole >= kTen[nd]) ++nd;
+  while (nd < 16 && whole >= kPow10Int[nd]) ++nd;
   const int nint = nd > d ? nd - d : 0;
   const bool zero_needed = nint == 0 && d == 0;
   const int bare = (neg ? 1 : 0) + nint + (zero_needed ? 1 : 0) + 1 + d;
@@ -345,22 +327,6 @@ char* short_F_chars(char* p, double v, int w, int d) {
 // taken again one place up, which also covers a rounding up into a new
 // decade. False when a lies too far from 1 for an exact power of ten.
 bool scaled_digits(double a, int sig, uint64_t& n, int& e10) {
-  static constexpr uint64_t kPow10Int[] = {1ULL,
-                                           10ULL,
-                                           100ULL,
-                                           1000ULL,
-                                           10000ULL,
-                                           100000ULL,
-                                           1000000ULL,
-                                           10000000ULL,
-                                           100000000ULL,
-                                           1000000000ULL,
-                                           10000000000ULL,
-                                           100000000000ULL,
-                                           1000000000000ULL,
-                                           10000000000000ULL,
-                                           100000000000000ULL,
-                                           1000000000000000ULL};
   if (sig < 1 || sig > 15 || !(a >= 2.2250738585072014e-308) || !std::isfinite(a)) return false;
   // floor(log10(2^b)) for the binary exponent b of the normal a, in integers.
   uint64_t bits = 0;
@@ -1720,6 +1686,15 @@ static char* e12_5_chars(char* p, double v) {
   }
   const std::string field = edit_E(v, w, d, scale);
   return std::copy(field.begin(), field.end(), p);
+}
+
+char* edit_I_to(char* p, long long v, int w) {
+  if (w < 1 || w > static_cast<int>(kBlankRow)) return put_I(p, v, w, -1);
+  // The short writer fills a whole row of blanks; the caller's room is w.
+  char field[kBlankRow];
+  short_I_chars(field, v, w);
+  std::memcpy(p, field, static_cast<size_t>(w));
+  return p + w;
 }
 
 char* edit_E12_5_to(char* p, double v) { return e12_5_chars<0>(p, v); }

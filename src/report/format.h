@@ -87,6 +87,9 @@ std::string edit_F(double v, int w, int d, int scale = 0);
 std::string edit_E(double v, int w, int d, int scale = 0, int e = 0, char letter = 'E');
 std::string edit_G(double v, int w, int d, int scale = 0, int e = 0);
 
+// Iw (1 <= w <= 32) written at p, exactly the w characters of edit_I,
+// for writers that fill a line themselves; returns the end.
+char* edit_I_to(char* p, long long v, int w);
 // Ew.d (scale 0) or 1PEw.d (scale 1) written at p, exactly the w characters
 // of edit_E, for writers that fill a line of many such fields themselves
 // (the earth-pressure table has thousands of rows of 13); returns the end.
