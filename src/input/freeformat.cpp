@@ -164,6 +164,16 @@ class Scanner {
   // Index of the line the scanner is on.
   size_t line() const { return line_; }
 
+  // True when the rest of the current line holds a value (anything but
+  // blanks and commas); the reader ignores it.
+  bool more_on_line() const {
+    const std::string& s = lines_[line_];
+    for (size_t k = pos_; k < s.size(); ++k) {
+      if (!is_blank(s[k]) && s[k] != ',') return true;
+    }
+    return false;
+  }
+
   // Reads the next item: false when a slash ends the record. A null item or
   // "r*" gives a Null value; `count` is the repeat count of the item.
   bool next(Value& value, int64_t& count) {
@@ -380,20 +390,40 @@ void InputFile::read(std::string_view record, std::initializer_list<Field> field
 }
 
 void InputFile::read(std::string_view record, const std::vector<Field>& fields) {
+  read(record, fields, nullptr);
+}
+
+void InputFile::read(std::string_view record, const std::vector<Field>& fields, ReadInfo* info) {
   if (next_ >= lines_.size()) fail_end_of_file(record, lines_.size() + 1);
   Scanner scan(lines_, next_, record);
+  if (info != nullptr) {
+    info->first_line = static_cast<int>(next_) + 1;
+    info->given.assign(fields.size(), false);
+    info->rest = false;
+  }
   Value value;
   int64_t repeat = 0;
+  bool slash = false;
   try {
-    for (const Field& field : fields) {
-      if (repeat == 0 && !scan.next(value, repeat)) break;
+    for (size_t k = 0; k < fields.size(); ++k) {
+      if (repeat == 0 && !scan.next(value, repeat)) {
+        slash = true;
+        break;
+      }
       --repeat;
-      if (value.kind != Value::Kind::Null) store(field, value, record);
+      if (value.kind != Value::Kind::Null) {
+        store(fields[k], value, record);
+        if (info != nullptr) info->given[k] = true;
+      }
     }
   } catch (const RunEnd&) {
     // Leave the line count at the line where the record failed.
     next_ = scan.line() + 1;
     throw;
+  }
+  if (info != nullptr) {
+    info->last_line = static_cast<int>(scan.line()) + 1;
+    info->rest = !slash && repeat == 0 && scan.more_on_line();
   }
   next_ = scan.line() + 1;
 }

@@ -36,6 +36,15 @@ struct Field {
 // read. Both record readers hold their file in one buffer.
 bool read_whole_file(const std::string& path, std::string& text);
 
+// What one free-format read found, for callers that convert the file
+// rather than run it.
+struct ReadInfo {
+  int first_line = 0;       // 1-based line the record starts on
+  int last_line = 0;        // 1-based line it ends on
+  std::vector<bool> given;  // per field: a value was given (not null, not cut by a slash)
+  bool rest = false;        // its last line holds more values, which the reader ignores
+};
+
 class InputFile {
  public:
   // Loads the file; false when it cannot be opened.
@@ -50,6 +59,8 @@ class InputFile {
   // cannot be converted.
   void read(std::string_view record, std::initializer_list<Field> fields);
   void read(std::string_view record, const std::vector<Field>& fields);
+  // The same, and tells what it found.
+  void read(std::string_view record, const std::vector<Field>& fields, ReadInfo* info);
 
   // Reads a fixed-width text record: the first w characters of the next
   // line, padded with blanks. Ends the run (input error) at the end of file.
