@@ -7,6 +7,8 @@ pkgs=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev l
 pkgs+=(python3 python3-pandas pkg-config dpkg-dev man-db groff-base parallel)
 # The command line (CLI11, JSON) and the browser test of its HTML page.
 pkgs+=(libcli11-dev nlohmann-json3-dev chromium)
+# The named input (TOML).
+pkgs+=(libtomlplusplus-dev)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

@@ -425,12 +425,15 @@ void InputFile::read(std::string_view record, const std::vector<Field>& fields, 
     info->last_line = static_cast<int>(scan.line()) + 1;
     info->rest = !slash && repeat == 0 && scan.more_on_line();
   }
+  const size_t first = next_;
   next_ = scan.line() + 1;
+  if (on_read) on_read(record, fields, static_cast<int>(first) + 1);
 }
 
 std::string InputFile::read_text(std::string_view record, int w) {
   std::string out;
   if (!try_read_text(w, out)) fail_end_of_file(record, lines_.size() + 1);
+  if (on_read) on_read(record, {}, static_cast<int>(next_));
   return out;
 }
 

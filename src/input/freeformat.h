@@ -11,6 +11,7 @@
 // and the offending text.
 #pragma once
 
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -76,6 +77,12 @@ class InputFile {
 
   // Number (1-based) of the last line a record took; 0 before any read.
   int line_number() const { return static_cast<int>(next_); }
+
+  // Called after each record is read, with its name, its fields (none for a
+  // fixed-width text record) and its first line; empty unless a caller
+  // watches the reads (the converter's tests).
+  std::function<void(std::string_view record, const std::vector<Field>& fields, int first_line)>
+      on_read;
 
  private:
   std::vector<std::string> lines_;
