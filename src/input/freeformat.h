@@ -53,6 +53,8 @@ class InputFile {
   // Uses the given text as the file (tests, fuzzing).
   void open_text(std::string_view text);
   bool is_open() const { return open_; }
+  // True when every line has been read.
+  bool at_end() const { return next_ >= lines_.size(); }
   void close();
 
   // Reads one free-format record named `record` into the fields, in order.

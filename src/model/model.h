@@ -3,3 +3,6 @@
 // Everything here is built on the field table of the input reader
 // (input/fields.h) and sits above the engine: no engine file includes it.
 #pragma once
+
+#include "model/deck.h"
+#include "model/named.h"
