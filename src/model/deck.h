@@ -5,7 +5,9 @@
 // becomes a classic file that the engine reads to the same outputs.
 #pragma once
 
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "input/fields.h"
@@ -44,7 +46,14 @@ struct DeckProblem {
 
 struct Deck {
   std::vector<DeckProblem> problems;  // in file order
+  std::string name;                   // the file it was read from, for messages ("" none)
+  std::map<std::string, std::pair<int, int>> positions;  // named input: key path -> line, column
 };
+
+// Where a field of a record of problem p stands, for a message:
+// "wall.dat:14: record LAYER, field 3 `LBOT` (...)" for a classic file,
+// "wall.toml:21:1: soil.layer[1].bottom" for a named one.
+std::string locate(const Deck& deck, const DeckRecord& record, size_t field, size_t problem);
 
 // A fault in an input, with where it lies: a line of a classic file, or the
 // key path of the named input ("soil.layer[1].unit_weight", problems

@@ -28,6 +28,23 @@ std::pair<int, int> position_of(const NamedText& named, std::string path) {
 
 }  // namespace
 
+std::string locate(const Deck& deck, const DeckRecord& record, size_t field, size_t problem) {
+  if (record.line > 0 && deck.positions.empty()) {
+    std::string out = deck.name + ":" + std::to_string(record.line) + ": record " +
+                      record.spec->name;
+    const std::string f = describe_field(record.spec->name, field);
+    if (!f.empty()) out += ", " + f;
+    return out;
+  }
+  const std::string path = field_path(record, field, problem, deck.problems.size());
+  NamedText named;
+  named.position = deck.positions;
+  const auto [line, column] = position_of(named, path);
+  std::string out = deck.name;
+  if (line > 0) out += ":" + std::to_string(line) + ":" + std::to_string(column);
+  return out + ": " + path;
+}
+
 InputForm form_of(const std::string& path) {
   if (ends_with(path, ".toml")) return InputForm::Toml;
   if (ends_with(path, ".json")) return InputForm::Json;
@@ -37,9 +54,16 @@ InputForm form_of(const std::string& path) {
 Deck parse_input(const std::string& text, InputForm form, const std::string& name) {
   NamedText named;
   try {
-    if (form == InputForm::Classic) return read_classic(text);
+    if (form == InputForm::Classic) {
+      Deck deck = read_classic(text);
+      deck.name = name;
+      return deck;
+    }
     named = form == InputForm::Toml ? parse_toml(text) : parse_json(text);
-    return from_named(named.tree);
+    Deck deck = from_named(named.tree);
+    deck.name = name;
+    deck.positions = std::move(named.position);
+    return deck;
   } catch (const InputFaultError& e) {
     const InputFault& f = e.fault;
     std::string where = name;
