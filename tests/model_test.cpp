@@ -1,0 +1,220 @@
+// The named model: every golden case and example converts from its classic
+// records to TOML and JSON and back, and the engine gives byte for byte the
+// same report, plot data and monitoring file for every form; the record
+// sequence the converter walks is the one the reader takes; faults in a
+// named input name the file, line and key; korven check warns on values
+// typed in the wrong unit and stays quiet on every case we ship.
+#include <dirent.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/store.h"
+#include "gtest/gtest.h"
+#include "model/check.h"
+#include "model/deck.h"
+#include "model/load.h"
+#include "model/named.h"
+#include "model/toml_io.h"
+#include "run_case.h"
+
+namespace korven::testing {
+namespace {
+
+using model::Deck;
+using model::InputForm;
+
+// Every classic input we ship: the golden cases and the examples.
+std::vector<std::pair<std::string, std::string>> shipped_inputs() {
+  std::vector<std::pair<std::string, std::string>> out;
+  const std::string golden = std::string(KORVEN_SOURCE_DIR) + "/tests/golden";
+  if (DIR* d = opendir(golden.c_str())) {
+    while (dirent* e = readdir(d)) {
+      const std::string name = e->d_name;
+      const std::string path = golden + "/" + name + "/input.dat";
+      if (name[0] != '.' && !read_file(path).empty()) out.emplace_back(name, path);
+    }
+    closedir(d);
+  }
+  const std::string examples = std::string(KORVEN_SOURCE_DIR) + "/examples";
+  if (DIR* d = opendir(examples.c_str())) {
+    while (dirent* e = readdir(d)) {
+      const std::string name = e->d_name;
+      if (name.size() > 4 && name.compare(name.size() - 4, 4, ".dat") == 0) {
+        out.emplace_back("example-" + name.substr(0, name.size() - 4), examples + "/" + name);
+      }
+    }
+    closedir(d);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+void expect_same_run(const RunOutput& a, const RunOutput& b, const std::string& what) {
+  EXPECT_EQ(a.report, b.report) << what << ": report";
+  EXPECT_EQ(a.plot, b.plot) << what << ": plot data";
+  EXPECT_EQ(a.monitor, b.monitor) << what << ": monitoring";
+  EXPECT_EQ(a.status, b.status) << what;
+  EXPECT_EQ(a.message, b.message) << what;
+}
+
+TEST(NamedModel, EveryShippedInputConvertsBothWaysToTheSameOutputs) {
+  const auto inputs = shipped_inputs();
+  ASSERT_GE(inputs.size(), 10u);
+  for (const auto& [name, path] : inputs) {
+    SCOPED_TRACE(name);
+    const std::string text = read_file(path);
+    const RunOutput original = run_case(text);
+    Deck deck;
+    ASSERT_NO_THROW(deck = model::parse_input(text, InputForm::Classic, path));
+    for (InputForm form : {InputForm::Classic, InputForm::Toml, InputForm::Json}) {
+      const std::string converted = model::render(deck, form);
+      Deck back;
+      try {
+        back = model::parse_input(converted, form, "converted");
+      } catch (const model::LoadError& e) {
+        ADD_FAILURE() << e.what() << "\n" << converted;
+        continue;
+      }
+      const std::string classic = model::render(back, InputForm::Classic);
+      expect_same_run(original, run_case(classic),
+                      form == InputForm::Toml ? "toml" : form == InputForm::Json ? "json" : "dat");
+    }
+  }
+}
+
+TEST(NamedModel, TheConverterWalksTheRecordsTheReaderTakes) {
+  for (const auto& [name, path] : shipped_inputs()) {
+    SCOPED_TRACE(name);
+    const std::string text = read_file(path);
+    std::vector<std::pair<std::string, int>> read;
+    auto store = std::make_unique<Store>();
+    store->run.input.on_read = [&](std::string_view record, const std::vector<Field>&, int line) {
+      read.emplace_back(std::string(record), line);
+    };
+    run_case(text, store.get());
+    const Deck deck = model::parse_input(text, InputForm::Classic, path);
+    std::vector<std::pair<std::string, int>> walked;
+    for (const auto& p : deck.problems) {
+      for (const auto& r : p.records) walked.emplace_back(r.spec->name, r.line);
+    }
+    // The reader stops at the first fault of a run; up to there the two agree.
+    ASSERT_LE(read.size(), walked.size());
+    for (size_t k = 0; k < read.size(); ++k) {
+      ASSERT_EQ(read[k], walked[k]) << "record " << k;
+    }
+  }
+}
+
+// A bad named input gives one message naming the file, line and key.
+TEST(NamedModel, FaultsNameTheFileLineAndKey) {
+  // Each case: a classic golden converted to TOML, one edit, the message's parts.
+  const std::string golden = std::string(KORVEN_SOURCE_DIR) + "/tests/golden/generated-anchored/input.dat";
+  const Deck deck = model::parse_input(read_file(golden), InputForm::Classic, "g.dat");
+  const std::string toml = model::render(deck, InputForm::Toml);
+  auto replace = [](std::string s, const std::string& from, const std::string& to) {
+    const size_t at = s.find(from);
+    if (at == std::string::npos) return std::string();
+    return s.replace(at, from.size(), to);
+  };
+  const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
+      {replace(toml, "\n[wall]\n", "\n[wall]\nwall_colour = 3\n"),
+       {"wall.toml:", "wall.wall_colour", "unknown key"}},
+      {replace(toml, "\n[wall]\nincrements = ", "\n[wall]\nincrements = \"many\"\n#"),
+       {"wall.toml:", "wall.increments"}},
+      {replace(toml, "\n[soil]\n", "\n[soil]\nfree_height = \"120 pcf\"\n#"),
+       {"wall.toml:", "soil.free_height", "unit weight"}},
+      {replace(toml, "\n[wall]\nincrements = ", "\n[wall]\nincrements_ = "),
+       {"wall.toml:", "wall.increments"}},
+      {replace(toml, "\n[[tie_back]]\n", "\ntie_back_count = 3\n[[tie_back]]\n"),
+       {"wall.toml:", "tie_back_count", "contradicts"}},
+  };
+  for (const auto& [text, parts] : cases) {
+    ASSERT_FALSE(text.empty()) << "the edit did not apply; the TOML is\n" << toml;
+    try {
+      model::parse_input(text, InputForm::Toml, "wall.toml");
+      ADD_FAILURE() << "no fault for\n" << text;
+    } catch (const model::LoadError& e) {
+      for (const std::string& part : parts) {
+        EXPECT_NE(std::string(e.what()).find(part), std::string::npos)
+            << e.what() << " lacks " << part;
+      }
+    }
+  }
+}
+
+TEST(NamedModel, ValuesWithUnitsAreConvertedIntoTheFieldsUnit) {
+  const std::string golden = std::string(KORVEN_SOURCE_DIR) + "/tests/golden/generated-anchored/input.dat";
+  Deck deck = model::parse_input(read_file(golden), InputForm::Classic, "g.dat");
+  nlohmann::json named = model::to_named(deck);
+  const double hf = deck.problems[0].find("SOILWALL")->number("HF");  // in
+  named["soil"]["free_height"] = std::to_string(hf / 12.0) + " ft";
+  const Deck back = model::from_named(named);
+  EXPECT_NEAR(back.problems[0].find("SOILWALL")->number("HF"), hf, 1e-9 * hf);
+}
+
+TEST(Check, QuietOnEveryShippedInput) {
+  for (const auto& [name, path] : shipped_inputs()) {
+    const Deck deck = model::parse_input(read_file(path), InputForm::Classic, path);
+    const model::CheckReport report = model::check_deck(deck);
+    EXPECT_TRUE(report.warnings.empty()) << name << "\n" << model::warning_lines(report);
+    EXPECT_FALSE(report.summary.empty()) << name;
+  }
+}
+
+// Each implausible value, set into a golden deck, gives its warning at its field.
+TEST(Check, WarnsWhereAValueLooksTypedInTheWrongUnit) {
+  const std::string golden = std::string(KORVEN_SOURCE_DIR) + "/tests/golden/generated-anchored/input.dat";
+  const Deck base = model::parse_input(read_file(golden), InputForm::Classic, "g.dat");
+  const auto& p = base.problems[0];
+  const double wall = p.find("WALL")->number("NINC") * p.find("WALL")->number("DX");
+  struct Case {
+    const char* record;
+    const char* field;
+    double value;
+    const char* expect;
+  };
+  const std::vector<Case> cases = {
+      {"SOILWALL", "HF", wall / 12.0 * 0.6, "looks like feet"},
+      {"SOILWALL", "ZWB", wall / 12.0 * 0.3, "looks like feet"},
+      {"SOILWALL", "ZWB", wall * 2, "below the wall tip"},
+      {"SOILWALL", "HF", wall * 2, "below the wall tip"},
+      {"LAYERTOP", "GAM", 120.0, "looks like pcf"},
+      {"LAYERTOP", "PHI", 65.0, "outside 0 to 50"},
+      {"TIEBACK", "DEPTH", wall / 12.0 * 0.95, "below the excavation"},
+      {"TIEBACK", "DEPTH", wall * 0.9, "looks like inches"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.record) + " " + c.field);
+    Deck deck = base;
+    bool set = false;
+    for (auto& r : deck.problems[0].records) {
+      if (std::strcmp(r.spec->name, c.record) != 0) continue;
+      for (size_t k = 0; k < r.spec->fields.size(); ++k) {
+        if (std::strcmp(r.spec->fields[k].classic, c.field) == 0) {
+          r.values[k].number = c.value;
+          set = true;
+        }
+      }
+      if (set) break;
+    }
+    ASSERT_TRUE(set);
+    const model::CheckReport report = model::check_deck(deck);
+    const std::string lines = model::warning_lines(report);
+    EXPECT_NE(lines.find(c.expect), std::string::npos) << lines;
+    EXPECT_NE(lines.find(c.field), std::string::npos) << lines;
+  }
+  // Soil that stops above the tip.
+  Deck deck = base;
+  for (auto& r : deck.problems[0].records) {
+    if (std::strcmp(r.spec->name, "LAYER") == 0) r.values[2].number = std::min(r.values[2].number, wall * 0.7);
+  }
+  EXPECT_NE(model::warning_lines(model::check_deck(deck)).find("soil ends"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace korven::testing
