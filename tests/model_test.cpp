@@ -130,7 +130,7 @@ TEST(NamedModel, FaultsNameTheFileLineAndKey) {
        {"wall.toml:", "soil.free_height", "unit weight"}},
       {replace(toml, "\n[wall]\nincrements = ", "\n[wall]\nincrements_ = "),
        {"wall.toml:", "wall.increments"}},
-      {replace(toml, "\n[[tie_back]]\n", "\ntie_back_count = 3\n[[tie_back]]\n"),
+      {"tie_back_count = 3\n" + toml,
        {"wall.toml:", "tie_back_count", "contradicts"}},
   };
   for (const auto& [text, parts] : cases) {
@@ -150,7 +150,7 @@ TEST(NamedModel, FaultsNameTheFileLineAndKey) {
 TEST(NamedModel, ValuesWithUnitsAreConvertedIntoTheFieldsUnit) {
   const std::string golden = std::string(KORVEN_SOURCE_DIR) + "/tests/golden/generated-anchored/input.dat";
   Deck deck = model::parse_input(read_file(golden), InputForm::Classic, "g.dat");
-  nlohmann::json named = model::to_named(deck);
+  nlohmann::ordered_json named = model::to_named(deck);
   const double hf = deck.problems[0].find("SOILWALL")->number("HF");  // in
   named["soil"]["free_height"] = std::to_string(hf / 12.0) + " ft";
   const Deck back = model::from_named(named);
@@ -181,7 +181,7 @@ TEST(Check, WarnsWhereAValueLooksTypedInTheWrongUnit) {
   const std::vector<Case> cases = {
       {"SOILWALL", "HF", wall / 12.0 * 0.6, "looks like feet"},
       {"SOILWALL", "ZWB", wall / 12.0 * 0.3, "looks like feet"},
-      {"SOILWALL", "ZWB", wall * 2, "below the wall tip"},
+      {"SOILWALL", "ZWB", wall / 12.0 * 0.3, "water table"},
       {"SOILWALL", "HF", wall * 2, "below the wall tip"},
       {"LAYERTOP", "GAM", 120.0, "looks like pcf"},
       {"LAYERTOP", "PHI", 65.0, "outside 0 to 50"},

@@ -128,19 +128,25 @@ class Checker {
     } else {
       feet_in_inches(sw, "HF", "free height");
     }
+    const std::vector<const DeckRecord*> layers = prob.all("LAYER");
     for (const char* f : {"ZWB", "ZWE"}) {
       const double z = sw.number(f);
       const char* side = f[2] == 'B' ? "backfill" : "excavation";
       line(std::string("  water table, ") + side + " side: " + length(z));
+      // Shipped problems put the water table deep below the tip to say
+      // "no water"; only one that reads as millimetres is a slip.
       if (z > wall_) {
+        line(std::string("    below the wall tip: no water acts on the wall from the ") + side +
+             " side");
+      }
+      if (si_ && z > 100 * wall_) {
         warn(sw, f, std::string("the ") + side + "-side water table at " + length(z) +
-                        " lies below the wall tip at " + length(wall_) +
-                        ": no water acts on the wall from that side");
-      } else {
+                        " lies far below the wall tip at " + length(wall_) +
+                        "; it looks like millimetres (this value is in metres)");
+      } else if (z <= wall_) {
         feet_in_inches(sw, f, std::string(side) + "-side water table");
       }
     }
-    const std::vector<const DeckRecord*> layers = prob.all("LAYER");
     const std::vector<const DeckRecord*> tops = prob.all("LAYERTOP");
     const std::vector<const DeckRecord*> bots = prob.all("LAYERBOT");
     double deepest = 0;

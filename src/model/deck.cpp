@@ -51,6 +51,8 @@ class Walker {
         more = problem();
       } catch (const Stop&) {
         more = false;
+      } catch (const EndOfInput&) {
+        more = false;
       }
       source_.end_problem();
       if (!more) break;
@@ -240,6 +242,9 @@ class ClassicSource : public RecordSource {
   bool more_problems() override { return !in_.at_end(); }
 
   void next(const RecordSpec& spec, const std::vector<int>&, DeckRecord& out) override {
+    // The file ends where the reader stopped: records it never reached are
+    // not part of the deck.
+    if (in_.at_end()) throw EndOfInput{};
     try {
       if (spec.fixed_text) {
         const int width = spec.fields.empty() ? 80 : spec.fields[0].width;

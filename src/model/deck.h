@@ -69,6 +69,10 @@ struct InputFaultError {
   InputFault fault;
 };
 
+// Thrown by a source whose input ends before the next record: the deck
+// ends there, as the reader's run does.
+struct EndOfInput {};
+
 // Supplies the records of a deck in the order the reader takes them.
 class RecordSource {
  public:

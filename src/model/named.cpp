@@ -11,7 +11,7 @@
 namespace korven::model {
 namespace {
 
-using nlohmann::json;
+using json = nlohmann::ordered_json;
 
 // The key under which a problem's continuation code is kept when it is not
 // the one the order of the problems gives.
@@ -116,6 +116,50 @@ json value_json(const FieldSpec& f, const DeckValue& v) {
     return n;
   }
   return v.number;
+}
+
+// True when a field with a fallback would take this value if left out.
+bool same_as_fallback(const RecordSpec& spec, const FieldSpec& f, const json& elem,
+                      const json& value) {
+  if (elem.contains(f.fallback)) return elem[f.fallback] == value;
+  for (const RecordSpec& r : record_table()) {
+    if (std::strcmp(r.place, spec.place) != 0) continue;
+    for (const FieldSpec& g : r.fields) {
+      if (std::strcmp(g.name, f.fallback) == 0) {
+        return g.has_default && value.is_number() && value.get<double>() == g.default_value;
+      }
+    }
+  }
+  return false;
+}
+
+// The field a field falls back to, when that one has a default.
+const FieldSpec* fallback_default(const RecordSpec& spec, const FieldSpec& f) {
+  if (f.fallback[0] == '\0') return nullptr;
+  for (const RecordSpec& r : record_table()) {
+    if (std::strcmp(r.place, spec.place) != 0) continue;
+    for (const FieldSpec& g : r.fields) {
+      if (std::strcmp(g.name, f.fallback) == 0) return g.has_default ? &g : nullptr;
+    }
+  }
+  return nullptr;
+}
+
+// Drops tables and lists that hold nothing: they say nothing a reader needs.
+void prune(json& j) {
+  if (!j.is_object()) return;
+  for (auto it = j.begin(); it != j.end();) {
+    prune(it.value());
+    if (it.value().is_array()) {
+      for (json& e : it.value()) prune(e);
+    }
+    const bool empty_table = it.value().is_object() && it.value().empty();
+    if (empty_table) {
+      it = j.erase(it);
+    } else {
+      ++it;
+    }
+  }
 }
 
 bool is_default(const FieldSpec& f, const DeckValue& v) {
@@ -282,6 +326,9 @@ class NamedSource : public RecordSource {
     } else if (f.fallback[0] != '\0' && elem != nullptr && elem->is_object() &&
                elem->contains(f.fallback)) {
       convert(spec, k, (*elem)[f.fallback], join(base, f.fallback), v);
+    } else if (const FieldSpec* g = fallback_default(spec, f)) {
+      v.given = true;
+      v.number = g->default_value;
     } else if (f.has_default) {
       v.given = true;
       v.number = f.default_value;
@@ -515,9 +562,7 @@ json to_named(const Deck& deck) {
         }
         if (is_default(f, v)) continue;
         json value = value_json(f, v);
-        if (f.fallback[0] != '\0' && elem.contains(f.fallback) && elem[f.fallback] == value) {
-          continue;
-        }
+        if (f.fallback[0] != '\0' && same_as_fallback(spec, f, elem, value)) continue;
         elem[f.name] = std::move(value);
       }
     }
@@ -537,6 +582,7 @@ json to_named(const Deck& deck) {
     }
     problems.push_back(std::move(doc));
   }
+  for (json& p : problems) prune(p);
   if (problems.size() == 1) return problems[0];
   json out = json::object();
   out["problem"] = problems;

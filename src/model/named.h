@@ -20,12 +20,12 @@
 namespace korven::model {
 
 // The named tree of a deck.
-nlohmann::json to_named(const Deck& deck);
+nlohmann::ordered_json to_named(const Deck& deck);
 
 // The deck of a named tree. Throws InputFaultError with the key path of the
 // first fault: an unknown key, a value of the wrong type or unit, a value
 // out of range, a missing required value, a count that contradicts its list.
-Deck from_named(const nlohmann::json& doc);
+Deck from_named(const nlohmann::ordered_json& doc);
 
 // "problem[2].soil.layer[0].unit_weight" style path of a field of a record
 // of problem p (0-based) in a document of n problems.

@@ -12,7 +12,7 @@
 namespace korven::model {
 namespace {
 
-using nlohmann::json;
+using json = nlohmann::ordered_json;
 
 std::string join(const std::string& base, const std::string& key) {
   return base.empty() ? key : base + "." + key;

@@ -14,7 +14,7 @@ namespace korven::model {
 
 // A named tree and where each of its key paths stands in the text.
 struct NamedText {
-  nlohmann::json tree;                                  // the named tree
+  nlohmann::ordered_json tree;                                  // the named tree
   std::map<std::string, std::pair<int, int>> position;  // key path -> line, column (1-based)
 };
 
@@ -27,6 +27,6 @@ NamedText parse_toml(const std::string& text);
 NamedText parse_json(const std::string& text);
 
 // The named tree as commented TOML.
-std::string write_toml(const nlohmann::json& tree);
+std::string write_toml(const nlohmann::ordered_json& tree);
 
 }  // namespace korven::model
