@@ -14,11 +14,13 @@
 #include <vector>
 
 #include "engine/store.h"
+#include "korven.h"
 #include "gtest/gtest.h"
 #include "model/check.h"
 #include "model/deck.h"
 #include "model/load.h"
 #include "model/named.h"
+#include "model/templates.h"
 #include "model/toml_io.h"
 #include "run_case.h"
 
@@ -214,6 +216,44 @@ TEST(Check, WarnsWhereAValueLooksTypedInTheWrongUnit) {
     if (std::strcmp(r.spec->name, "LAYER") == 0) r.values[2].number = std::min(r.values[2].number, wall * 0.7);
   }
   EXPECT_NE(model::warning_lines(model::check_deck(deck)).find("soil ends"), std::string::npos);
+}
+
+// Every template reads, passes the check without a warning and runs to
+// completion; typed in the wrong unit, a value of it is flagged.
+TEST(Templates, EachRunsToCompletionAndChecksClean) {
+  ASSERT_EQ(model::template_kinds().size(), 4u);
+  for (const std::string& kind : model::template_kinds()) {
+    for (bool si : {false, true}) {
+      SCOPED_TRACE(kind + (si ? " si" : " english"));
+      const std::string toml = model::template_toml(kind, si);
+      Deck deck;
+      try {
+        deck = model::parse_input(toml, InputForm::Toml, kind + ".toml");
+      } catch (const model::LoadError& e) {
+        FAIL() << e.what() << "\n" << toml;
+      }
+      const model::CheckReport report = model::check_deck(deck);
+      EXPECT_TRUE(report.warnings.empty()) << model::warning_lines(report);
+      const RunOutput run = run_case(model::render(deck, InputForm::Classic));
+      EXPECT_EQ(run.status, KORVEN_COMPLETED) << run.message;
+      EXPECT_NE(run.report.find("ANALYSIS COMPLETED"), std::string::npos);
+      EXPECT_EQ(run.report.find("DEFLECTION EXCEEDED"), std::string::npos);
+    }
+  }
+}
+
+TEST(Templates, ADepthInTheWrongUnitIsFlaggedNotAnsweredSilently) {
+  std::string toml = model::template_toml("anchored", true);
+  // The excavation depth typed in millimetres where metres belong.
+  const std::string from = "free_height = 6.0";
+  const size_t at = toml.find(from);
+  ASSERT_NE(at, std::string::npos);
+  toml.replace(at, from.size(), "free_height = 6000.0");
+  const Deck deck = model::parse_input(toml, InputForm::Toml, "wall.toml");
+  const std::string lines = model::warning_lines(model::check_deck(deck));
+  EXPECT_NE(lines.find("wall.toml:"), std::string::npos) << lines;
+  EXPECT_NE(lines.find("soil.free_height"), std::string::npos) << lines;
+  EXPECT_NE(lines.find("millimetres"), std::string::npos) << lines;
 }
 
 }  // namespace
