@@ -214,6 +214,9 @@ TEST(InputReference, Command) {
 
   const auto both = korven_cli("reference WALL --markdown");
   EXPECT_EQ(both.code, 2);
+
+  const auto help = korven_cli("--help");
+  EXPECT_TRUE(has(help.out, "korven reference [RECORD] [--markdown]")) << help.out;
 }
 
 }  // namespace
