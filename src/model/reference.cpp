@@ -223,7 +223,7 @@ values:
   unchanged; a slash `/` ends the record and leaves every field not yet read
   unchanged. A field left unchanged keeps the value it held before: from the
   record of the same kind read last, possibly in an earlier problem of the
-  file, or 0. Write every value unless you mean to keep the earlier one.
+  file. Write every value unless you mean to keep the earlier one.
 - An integer field takes an optional sign and digits. A real field takes an
   integer or a decimal number with an optional exponent (`1.2E6`, `1.2D6`).
 - A text field takes a quoted text (between apostrophes or quotation marks)
