@@ -187,7 +187,7 @@ void md_table(std::ostringstream& o, const std::vector<std::string>& head,
 
 std::string anchor(std::string_view name) { return lower(name); }
 
-const char* kIntroduction = R"(# Input reference
+constexpr const char* kIntroduction = R"(# Input reference
 
 This is the reference of the input data file that `korven run` reads, and of
 the named input (TOML or JSON) that describes the same problem with readable
@@ -255,7 +255,7 @@ their units:
 
 )";
 
-const char* kSigns = R"(
+constexpr const char* kSigns = R"(
 ## Depths and signs
 
 - **Depths** are measured downward. Three references are used side by side
@@ -302,7 +302,7 @@ Unit names that a value may carry:
 
 )";
 
-const char* kUnitRules = R"(
+constexpr const char* kUnitRules = R"(
 Names are joined with `-`, `*` or `·` and divided by one `/` (`kN/m3`,
 `lb-in`, `kN*m`, `1/ft`); a name may carry a power 1 to 4 (`in2`, `m^3`,
 `in⁴`). SI names keep their case (`kN`, `MPa`: `kn` is refused rather than
