@@ -24,6 +24,7 @@
 #include "engine/store.h"
 #include "engine/summary.h"
 #include "korven.h"
+#include "model/reference.h"
 
 namespace korven::cli {
 namespace {
@@ -35,6 +36,7 @@ const char* kDescription =
     "\n"
     "usage: korven run INPUT... [--out DIR] [--html] [--json FILE] [--csv DIR] [--jobs N]\n"
     "       korven report RUNDIR\n"
+    "       korven reference [RECORD] [--markdown]\n"
     "       korven --help | --version\n"
     "\n"
     "run analyses the retaining-wall problems of each input data file and writes the\n"
@@ -44,7 +46,11 @@ const char* kDescription =
     "inputs, DIR/NAME for each). report writes the results page of a run already made\n"
     "into its folder. Exit status: 0 when every run completed, 1 when one ended on an\n"
     "error stop, a stop code, an input error or a wall that nothing holds, or its\n"
-    "results could not be written, 2 on a usage error.\n";
+    "results could not be written, 2 on a usage error.\n"
+    "\n"
+    "reference describes the records and fields of the input data file and their\n"
+    "places in the named input: one RECORD (a name such as WALL, or a place such as\n"
+    "soil.layer), an index of all of them, or with --markdown the whole reference.\n";
 
 struct Options {
   std::vector<std::string> inputs;  // input data files
@@ -403,6 +409,18 @@ int report_command(const std::string& dir) {
   }
 }
 
+// Writes the input reference: one record, the index or the whole Markdown text.
+int reference_command(const std::string& record, bool markdown) {
+  try {
+    std::cout << (markdown ? korven::model::reference_markdown()
+                           : korven::model::reference_text(record));
+    return 0;
+  } catch (const std::exception& e) {
+    std::cerr << "korven: " << e.what() << "\n";
+    return 2;
+  }
+}
+
 }  // namespace
 }  // namespace korven::cli
 
@@ -423,6 +441,14 @@ int main(int argc, char** argv) {
   std::string rundir;
   CLI::App* report = app.add_subcommand("report", "write the results page of a run already made");
   report->add_option("RUNDIR", rundir, "output folder of the run")->required();
+  std::string reference_record;
+  bool markdown = false;
+  CLI::App* reference =
+      app.add_subcommand("reference", "describe the records and fields of the input data file");
+  CLI::Option* record_option = reference->add_option(
+      "RECORD", reference_record, "record name (WALL) or place in the named input (soil.layer)");
+  reference->add_flag("--markdown", markdown, "write the whole reference as Markdown")
+      ->excludes(record_option);
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
@@ -434,5 +460,6 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (run->parsed()) return run_command(opt);
+  if (reference->parsed()) return reference_command(reference_record, markdown);
   return report_command(rundir);
 }

@@ -416,8 +416,8 @@ class NamedSource : public RecordSource {
           fault(path, "\"" + text + "\" is not one of " + option_words(f));
         }
         try {
-          x = to_field_unit(text, f.unit, si_);
-        } catch (const std::invalid_argument& e) {
+          x = read_quantity(text, f.unit, si_);
+        } catch (const UnitError& e) {
           fault(path, e.what());
         }
       }

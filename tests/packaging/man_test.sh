@@ -19,7 +19,7 @@ need() {
     missing=1
   fi
 }
-for word in "korven run INPUT" "korven report RUNDIR" --out --html "--json FILE" "--csv DIR" \
+for word in "korven run INPUT" "korven report RUNDIR" "korven reference [RECORD]" --markdown --out --html "--json FILE" "--csv DIR" \
   "--jobs N" --help --version SOURCE_DATE_EPOCH NAMES.dat "EXIT STATUS" "0 every run completed" \
   "1 a run ended on an error stop" "2 usage error" EXAMPLES; do
   need "$word"
