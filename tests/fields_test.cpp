@@ -245,6 +245,10 @@ TEST(FieldTable, CountsFallbacksAndOptionsPointAtWhatExists) {
         EXPECT_EQ(f.unit, UnitKind::Count) << what;
         EXPECT_GE(f.min, 0.0) << what;
         EXPECT_NE(std::string(f.name), "") << what << ": messages name the count";
+        // The words say the limits the named input checks.
+        EXPECT_EQ(std::string(f.range), std::to_string(static_cast<int>(f.min)) + " to " +
+                                            std::to_string(static_cast<int>(f.max)))
+            << what;
       }
       if (f.fallback[0] != '\0') {
         EXPECT_EQ(names[r.place].count(f.fallback), 1u) << what << " falls back to " << f.fallback;
