@@ -51,7 +51,8 @@ class Make {
     f_.fallback = name;
     return *this;
   }
-  operator FieldSpec() const { return f_; }  // NOLINT: rows of the table convert implicitly
+  // Implicit, so that a row of the table reads as a list of fields.
+  operator FieldSpec() const { return f_; }
 
  private:
   FieldSpec f_;
@@ -135,8 +136,10 @@ std::vector<RecordSpec> problem_records() {
                         {2, "si", "metres, millimetres for sections, kilonewtons"}}),
           count("NSPEC", "specified_count", "number of specified deflections and slopes",
                 "specified", kMaxSpecPoints, "0 to 20"),
+          // A wall without sections has no flexural rigidity: the run ends.
           count("NWSEC", "wall_section_count", "number of wall sections", "wall_section",
-                kMaxWallSections, "0 to 100"),
+                kMaxWallSections, "1 to 100")
+              .range("1 to 100", 1, kMaxWallSections),
           count("NXSEC", "cross_section_count", "number of cross sections", "cross_section",
                 kMaxSections, "0 to 100"),
           count("NPYMF", "py_modification_count", "number of p-y modification factors",
