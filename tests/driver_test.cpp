@@ -328,7 +328,9 @@ TEST(Driver, MalformedInputEndsInAnOrderlyStop) {
   // file gets the end of run only.
   const auto out = run_case("T\n1 0 0 0 0 0 0\n");
   EXPECT_TRUE(ends_with(out.report, "\n\n *** " + out.message + "\n" + kEnd)) << out.report;
-  EXPECT_EQ(out.message, "record CONTROL, line 2: end of the file before the record was complete");
+  EXPECT_EQ(out.message,
+            "line 2, record CONTROL: end of the file before the record was complete; the record "
+            "takes 15 values");
   EXPECT_EQ(out.monitor, kEnd);
 }
 
@@ -341,7 +343,8 @@ TEST(Driver, RunFilesMissingOrShort) {
   for (const char* names : {"v\n", "v\n\n\n"}) {
     out = run_with_names(names, nullptr);
     EXPECT_EQ(out.status, KORVEN_INPUT_ERROR) << names;
-    EXPECT_NE(out.message.find("record NAMES.dat, line "), std::string::npos) << out.message;
+    EXPECT_EQ(out.message.rfind("line ", 0), 0u) << out.message;
+    EXPECT_NE(out.message.find(", record NAMES.dat: "), std::string::npos) << out.message;
     EXPECT_NE(out.err.find(out.message), std::string::npos) << out.err;
     EXPECT_TRUE(testing::read_file(out.dir + "/report.out").empty());
   }

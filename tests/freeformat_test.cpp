@@ -219,54 +219,71 @@ struct BadCase {
   std::string message;
 };
 
+// REC is not in the field table, so its fields are named by number only.
 const std::vector<BadCase> kBad = {
-    {"1 2\nabc\n", "iii", "record REC, line 2: cannot read \"abc\" as an integer"},
-    {"1.5\n", "i", "record REC, line 1: cannot read \"1.5\" as an integer"},
-    {"5.\n", "i", "record REC, line 1: cannot read \"5.\" as an integer"},
-    {"1e3\n", "i", "record REC, line 1: cannot read \"1e3\" as an integer"},
-    {"5abc\n", "i", "record REC, line 1: cannot read \"5abc\" as an integer"},
-    {"-\n", "i", "record REC, line 1: cannot read \"-\" as an integer"},
-    {"'5'\n", "i", "record REC, line 1: cannot read \"'5'\" as an integer"},
-    {"2 *5\n", "ii", "record REC, line 1: cannot read \"*5\" as an integer"},
-    {"1;2\n", "ii", "record REC, line 1: cannot read \"1;2\" as an integer"},
-    {"2*x\n", "ii", "record REC, line 1: cannot read \"x\" as an integer"},
-    {"\n2147483648\n", "i", "record REC, line 2: integer \"2147483648\" is out of range"},
-    {"-2147483649\n", "i", "record REC, line 1: integer \"-2147483649\" is out of range"},
+    {"1 2\nabc\n", "iii",
+     "line 2, record REC, field 3: cannot read \"abc\" as an integer (record REC takes 3 values; "
+     "line 1 held 2 of them, so the record went on into line 2)"},
+    {"1.5\n", "i", "line 1, record REC, field 1: cannot read \"1.5\" as an integer"},
+    {"5.\n", "i", "line 1, record REC, field 1: cannot read \"5.\" as an integer"},
+    {"1e3\n", "i", "line 1, record REC, field 1: cannot read \"1e3\" as an integer"},
+    {"5abc\n", "i", "line 1, record REC, field 1: cannot read \"5abc\" as an integer"},
+    {"-\n", "i", "line 1, record REC, field 1: cannot read \"-\" as an integer"},
+    {"'5'\n", "i", "line 1, record REC, field 1: cannot read \"'5'\" as an integer"},
+    {"2 *5\n", "ii", "line 1, record REC, field 2: cannot read \"*5\" as an integer"},
+    {"1;2\n", "ii", "line 1, record REC, field 1: cannot read \"1;2\" as an integer"},
+    {"2*x\n", "ii", "line 1, record REC, field 1: cannot read \"x\" as an integer"},
+    {"\n2147483648\n", "i",
+     "line 2, record REC, field 1: integer \"2147483648\" is out of range (record REC takes 1 "
+     "value; line 1 held 0 of them, so the record went on into line 2)"},
+    {"-2147483649\n", "i", "line 1, record REC, field 1: integer \"-2147483649\" is out of range"},
     {"99999999999999999999999\n", "i",
-     "record REC, line 1: integer \"99999999999999999999999\" is out of range"},
-    {"0*5 1 2\n", "iii", "record REC, line 1: repeat count in \"0*5\" must be at least 1"},
-    {"2147483648*1\n", "i", "record REC, line 1: repeat count in \"2147483648*1\" is out of range"},
-    {"abc\n", "r", "record REC, line 1: cannot read \"abc\" as a real number"},
-    {".\n", "r", "record REC, line 1: cannot read \".\" as a real number"},
-    {".e5\n", "r", "record REC, line 1: cannot read \".e5\" as a real number"},
-    {"1e\n", "r", "record REC, line 1: cannot read \"1e\" as a real number"},
-    {"1e+\n", "r", "record REC, line 1: cannot read \"1e+\" as a real number"},
-    {"1E 5\n", "rr", "record REC, line 1: cannot read \"1E\" as a real number"},
-    {"1.2.3\n", "r", "record REC, line 1: cannot read \"1.2.3\" as a real number"},
-    {"1.5q2\n", "r", "record REC, line 1: cannot read \"1.5q2\" as a real number"},
-    {"nan\n", "r", "record REC, line 1: cannot read \"nan\" as a real number"},
-    {"-Infinity\n", "r", "record REC, line 1: cannot read \"-Infinity\" as a real number"},
-    {"\"1\"\n", "r", "record REC, line 1: cannot read \"\"1\"\" as a real number"},
-    {"1e999\n", "r", "record REC, line 1: real number \"1e999\" is out of range"},
+     "line 1, record REC, field 1: integer \"99999999999999999999999\" is out of range"},
+    {"0*5 1 2\n", "iii", "line 1, record REC, field 1: repeat count in \"0*5\" must be at least 1"},
+    {"2147483648*1\n", "i",
+     "line 1, record REC, field 1: repeat count in \"2147483648*1\" is out of range"},
+    {"abc\n", "r", "line 1, record REC, field 1: cannot read \"abc\" as a real number"},
+    {".\n", "r", "line 1, record REC, field 1: cannot read \".\" as a real number"},
+    {".e5\n", "r", "line 1, record REC, field 1: cannot read \".e5\" as a real number"},
+    {"1e\n", "r", "line 1, record REC, field 1: cannot read \"1e\" as a real number"},
+    {"1e+\n", "r", "line 1, record REC, field 1: cannot read \"1e+\" as a real number"},
+    {"1E 5\n", "rr", "line 1, record REC, field 1: cannot read \"1E\" as a real number"},
+    {"1.2.3\n", "r", "line 1, record REC, field 1: cannot read \"1.2.3\" as a real number"},
+    {"1.5q2\n", "r", "line 1, record REC, field 1: cannot read \"1.5q2\" as a real number"},
+    {"nan\n", "r", "line 1, record REC, field 1: cannot read \"nan\" as a real number"},
+    {"-Infinity\n", "r", "line 1, record REC, field 1: cannot read \"-Infinity\" as a real number"},
+    {"\"1\"\n", "r", "line 1, record REC, field 1: cannot read \"\"1\"\" as a real number"},
+    {"1e999\n", "r", "line 1, record REC, field 1: real number \"1e999\" is out of range"},
     {"-1d99999999999999999999\n", "r",
-     "record REC, line 1: real number \"-1d99999999999999999999\" is out of range"},
+     "line 1, record REC, field 1: real number \"-1d99999999999999999999\" is out of range"},
     {"'abc'def x\n", "tt",
-     "record REC, line 1: cannot read \"'abc'def\": a blank, comma or slash must follow the "
-     "closing quote"},
+     "line 1, record REC, field 1: cannot read \"'abc'def\": a blank, comma or slash must follow "
+     "the closing quote"},
     {"1 'abc\n\n", "it",
-     "record REC, line 1: quoted text 'abc is not closed before the end of the file"},
-    {"", "i", "record REC, line 1: end of the file before the record was complete"},
-    {"1 2\n", "iii", "record REC, line 1: end of the file before the record was complete"},
-    {"1 2\n\n\n", "iii", "record REC, line 3: end of the file before the record was complete"},
-    {"2*\n", "iii", "record REC, line 1: end of the file before the record was complete"},
-    {"1,\n", "ii", "record REC, line 1: end of the file before the record was complete"},
+     "line 1, record REC, field 2: quoted text 'abc is not closed before the end of the file"},
+    {"", "i",
+     "line 1, record REC: end of the file before the record was complete; the record takes 1 "
+     "value"},
+    {"1 2\n", "iii",
+     "line 1, record REC: end of the file before the record was complete; the record takes 3 "
+     "values"},
+    {"1 2\n\n\n", "iii",
+     "line 3, record REC: end of the file before the record was complete; the record takes 3 "
+     "values"},
+    {"2*\n", "iii",
+     "line 1, record REC: end of the file before the record was complete; the record takes 3 "
+     "values"},
+    {"1,\n", "ii",
+     "line 1, record REC: end of the file before the record was complete; the record takes 2 "
+     "values"},
     // Offending text is cut and made printable.
     {std::string("x\x01y\x7f\xc3\xa9\n"), "i",
-     "record REC, line 1: cannot read \"x?y???\" as an integer"},
+     "line 1, record REC, field 1: cannot read \"x?y???\" as an integer"},
     {std::string("12") + std::string("\0", 1) + "3\n", "i",
-     "record REC, line 1: cannot read \"12?3\" as an integer"},
+     "line 1, record REC, field 1: cannot read \"12?3\" as an integer"},
     {std::string(100, 'z') + "\n", "r",
-     "record REC, line 1: cannot read \"" + std::string(40, 'z') + "...\" as a real number"},
+     "line 1, record REC, field 1: cannot read \"" + std::string(40, 'z') +
+         "...\" as a real number"},
 };
 
 TEST(FreeFormat, MalformedInputEndsTheRunWithAClearMessage) {
@@ -286,7 +303,8 @@ TEST(FreeFormat, MissingRecordNamesTheLineAfterTheLast) {
   for (int k = 0; k < 3; ++k) in.read("A", {a});
   Record rec("i");
   EXPECT_EQ(message_of(in, "WALL", rec),
-            "record WALL, line 4: end of the file before the record was complete");
+            "line 4, record WALL: end of the file before the record was complete; the record "
+            "takes 1 value");
 }
 
 TEST(FreeFormat, FieldsBeforeAnErrorKeepTheirNewValues) {
@@ -316,7 +334,7 @@ TEST(FreeFormat, FixedWidthText) {
     FAIL() << "no error at the end of the file";
   } catch (const RunEnd& end) {
     EXPECT_EQ(end.kind, RunEnd::Kind::InputError);
-    EXPECT_EQ(end.message, "record XSNAME, line 4: end of the file before the record was complete");
+    EXPECT_EQ(end.message, "line 4, record XSNAME: end of the file before the record was complete");
   }
 }
 

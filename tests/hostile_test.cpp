@@ -127,12 +127,12 @@ struct WallCase {
 
 class HostileWall : public ::testing::TestWithParam<WallCase> {};
 
-// The WALL record is line 3 of the input; the message names it.
+// The WALL record is line 3 of the input; the message names it and the field.
 TEST_P(HostileWall, IsAnInputErrorNamingRecordAndLine) {
   const auto out = testing::run_case(
       wall_input("0 1 1 0 0 0 0 0 0 0 0 0 0 0", GetParam().wall, "", "0 0\n0\n0\n"));
   EXPECT_EQ(out.status, KORVEN_INPUT_ERROR);
-  EXPECT_EQ(out.message.rfind("record WALL, line 3: ", 0), 0u) << out.message;
+  EXPECT_EQ(out.message.rfind("line 3, record WALL, field ", 0), 0u) << out.message;
   EXPECT_NE(out.message.find(GetParam().why), std::string::npos) << out.message;
   EXPECT_NE(out.err.find(out.message), std::string::npos);
   EXPECT_EQ(out.monitor.find("ITERATION MONITORING"), std::string::npos);
@@ -140,13 +140,13 @@ TEST_P(HostileWall, IsAnInputErrorNamingRecordAndLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Wall, HostileWall,
-    ::testing::Values(WallCase{"NegativeToleranceEndlessLimit",
-                               "10.0 -0.0001 0.0 12.0 360.0 2147483647 0 0 0", "KIT = 2147483647"},
-                      WallCase{"NegativeTolerance", "10.0 -0.0001 0.0 12.0 360.0 100 0 0 0",
-                               "TOLDEF"},
-                      WallCase{"ZeroTolerance", "10.0 0.0 0.0 12.0 360.0 100 0 0 0", "TOLDEF"},
-                      WallCase{"LimitBeyondTheMonitoringColumn",
-                               "10.0 0.0001 0.0 12.0 360.0 10000 0 0 0", "at most 9999"}),
+    ::testing::Values(
+        WallCase{"NegativeToleranceEndlessLimit", "10.0 -0.0001 0.0 12.0 360.0 2147483647 0 0 0",
+                 "`KIT` (iteration limit): 2147483647 iterations"},
+        WallCase{"NegativeTolerance", "10.0 -0.0001 0.0 12.0 360.0 100 0 0 0", "field 4 `TOLDEF`"},
+        WallCase{"ZeroTolerance", "10.0 0.0 0.0 12.0 360.0 100 0 0 0", "field 4 `TOLDEF`"},
+        WallCase{"LimitBeyondTheMonitoringColumn", "10.0 0.0001 0.0 12.0 360.0 10000 0 0 0",
+                 "at most 9999"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Without iteration the tolerance is not used; the largest limit is taken.

@@ -187,7 +187,11 @@ TEST(OptionsRun, SoilMovementWallInEquilibrium) {
 TEST(OptionsRun, SpringsBelowTheWallTip) {
   const WallRun r = run(sand_wall(4, {}, 480.0));
   EXPECT_EQ(r.out.status, KORVEN_INPUT_ERROR);
-  EXPECT_NE(r.out.report.find("record WALL: ZWIDTH"), std::string::npos) << r.out.report;
+  EXPECT_NE(
+      r.out.report.find(
+          "record WALL, field 5 `ZWIDTH` (depth where the wall width changes from WA to WP): "),
+      std::string::npos)
+      << r.out.report;
 }
 
 }  // namespace

@@ -299,8 +299,12 @@ TEST(PressureProfile, UnusableInputEndsWithItsRecord) {
   const BadInput cases[] = {
       {"excavation above the soil", 12.0, 1.0e6, 0.0, false, "record SOILWALL"},
       {"water above the soil", 120.0, 0.0, 0.0, false, "record SOILWALL"},
-      {"surcharges without free height", 24.0, 1.0e6, 0.0, true, "free height HF"},
-      {"slope as steep as the failure plane", 120.0, 1.0e6, 45.0, false, "backfill slope BETA"},
+      {"surcharges without free height", 24.0, 1.0e6, 0.0, true,
+       "record SOILWALL, field 1 `HF` (free height: depth of the excavation line): listed "
+       "surcharge loads (SURLOAD) need a free height"},
+      {"slope as steep as the failure plane", 120.0, 1.0e6, 45.0, false,
+       "record SOILWALL, field 8 `BETA` (slope of the backfill surface): must be less than "
+       "45 + PHI/2 degrees"},
   };
   for (const BadInput& c : cases) {
     auto s = ep_wall(1, 30, 12.0, c.hf, 12.0);

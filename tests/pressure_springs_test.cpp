@@ -207,7 +207,11 @@ TEST(SoilSprings, Limits) {
   const auto below = build_springs(*s);
   ASSERT_TRUE(below.ended);
   EXPECT_EQ(below.kind, RunEnd::Kind::InputError);
-  EXPECT_NE(below.message.find("record WALL: ZWIDTH"), std::string::npos) << below.message;
+  EXPECT_NE(
+      below.message.find(
+          "record WALL, field 5 `ZWIDTH` (depth where the wall width changes from WA to WP): "),
+      std::string::npos)
+      << below.message;
   EXPECT_NE(below.message.find("station 11"), std::string::npos) << below.message;
   auto big = spring_wall(1, 300, 12.0, 12.0 * 201, 12.0);
   const auto many = build_springs(*big);

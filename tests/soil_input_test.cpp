@@ -204,7 +204,9 @@ INSTANTIATE_TEST_SUITE_P(
                 RunEnd::Kind::InputError, "soil layer 2 (LAYER)"},
         EndCase{"surcharges_without_free_height", 1,
                 "1\n0 1\n0 12 12 0 0 1 0 0 0\n0 0 0 0 0 0\n1\n1 10 20 0 0 1\n0 1 0\n",
-                RunEnd::Kind::InputError, "record SOILWALL: listed surcharge loads (SURLOAD)"},
+                RunEnd::Kind::InputError,
+                "record SOILWALL, field 1 `HF` (free height: depth of the excavation line): listed "
+                "surcharge loads (SURLOAD)"},
         EndCase{"negative_cohesion", 0,
                 kWallSur + "0\n1 1 0\n1 0 50\n0.07 5 0 0 0 0\n0.07 -1 0 0 0 0\n",
                 RunEnd::Kind::InputError, "soil layer 1 (LAYER): unit weight, strength"},

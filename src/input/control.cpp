@@ -13,6 +13,13 @@ namespace {
 constexpr int kTitleWidth = 70;
 constexpr int kLabelWidth = 51;  // echo labels are padded to this width before "= "
 
+// Positions of the fields that the checks below name in their messages.
+constexpr size_t kIUNIT = 0;   // of CONTROL
+constexpr size_t kNINC = 0;    // of WALL
+constexpr size_t kDX = 1;      // of WALL
+constexpr size_t kTOLDEF = 3;  // of WALL
+constexpr size_t kKIT = 7;     // of WALL
+
 std::string label(const char* text) {
   std::string s(text);
   s.resize(kLabelWidth, ' ');
@@ -43,16 +50,16 @@ void write_control_echo_and_wall(Store& store) {
   ControlTables& c = store.control;
   OutFile& report = run.report;
   if (c.IUNIT != 1 && c.IUNIT != 2) {
-    input_error("record CONTROL: IUNIT must be 1 (English) or 2 (SI), not " +
+    input_error(run.input.where("CONTROL", kIUNIT) + ": must be 1 (English) or 2 (SI), not " +
                 std::to_string(c.IUNIT));
   }
   // The soil springs of KEP 4 reach the solver only through the generator's
   // p-y curve file; any other p-y option would read them from the input.
   if (c.KEP == 4 && c.KPYGEN != 2) {
-    input_error(
-        "record CONTROL: earth pressure based on soil movement (KEP = 4) needs generated p-y "
-        "curves (KPYGEN = 2), not KPYGEN = " +
-        std::to_string(c.KPYGEN));
+    input_error(run.input.where("CONTROL") +
+                ": earth pressure based on soil movement (KEP = 4) needs generated p-y curves "
+                "(KPYGEN = 2), not KPYGEN = " +
+                std::to_string(c.KPYGEN));
   }
 
   report.print("/,/,6X,A", {std::string(50, '*')});
@@ -88,22 +95,24 @@ void write_control_echo_and_wall(Store& store) {
 
   // Every station table holds NINC + 3 stations and the fictitious ones;
   // a wall also needs at least one increment of positive length.
-  const std::string wall = run.input.where("WALL");
+  const InputFile& in = run.input;
   if (c.NINC > kMaxIncrements) error_stop(kTooMuchData);
-  if (c.NINC < 1) input_error(wall + ": NINC must be at least 1, not " + std::to_string(c.NINC));
-  if (!(c.DX > 0.0)) input_error(wall + ": the increment length DX must be positive");
+  if (c.NINC < 1) {
+    input_error(in.where("WALL", kNINC) + ": must be at least 1, not " + std::to_string(c.NINC));
+  }
+  if (!(c.DX > 0.0)) input_error(in.where("WALL", kDX) + ": must be positive");
 
   if (c.KIT < 0) quiet_end();
   // Each iteration writes a monitoring line whose iteration column holds
   // four digits; that also bounds the work and the file one problem can ask for.
   if (c.KIT > kMaxIterations) {
-    input_error(wall + ": KIT = " + std::to_string(c.KIT) + " iterations; at most " +
+    input_error(in.where("WALL", kKIT) + ": " + std::to_string(c.KIT) + " iterations; at most " +
                 std::to_string(kMaxIterations) + " can be numbered in the monitoring file");
   }
   // A tolerance that is not positive can never be met: the iteration would
   // run to KIT without closing.
   if (c.KIT > 0 && !(c.TOLDEF > 0.0)) {
-    input_error(wall + ": the closure tolerance TOLDEF must be positive when the wall is iterated");
+    input_error(in.where("WALL", kTOLDEF) + ": must be positive when the wall is iterated");
   }
   if (c.KIT > 0) {
     report.print("6X,A,F10.3,A3", {label("MAXIMUM ALLOWABLE DEFLECTION"), c.DEFMAX, u.ULEN3});

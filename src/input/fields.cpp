@@ -51,7 +51,8 @@ class Make {
     f_.fallback = name;
     return *this;
   }
-  operator FieldSpec() const { return f_; }  // NOLINT: rows of the table convert implicitly
+  // Implicit, so that a row of the table reads as a list of fields.
+  operator FieldSpec() const { return f_; }
 
  private:
   FieldSpec f_;
@@ -79,12 +80,11 @@ Make unused_real(const char* name = "") {
   return Make("", name, "not used", FieldType::Real, UnitKind::None);
 }
 
-// The length of a list of the named input.
-Make count(const char* classic, const char* name, const char* meaning, const char* list, int most) {
-  return integer(classic, name, meaning, UnitKind::Count)
-      .range(most > 0 ? "0 or more, at most the table size" : "0 or more", 0.0,
-             most > 0 ? most : kInf)
-      .counts(list);
+// The length of a list of the named input, at most the size of the table
+// that holds the list (`words` says the same: "0 to 20").
+Make count(const char* classic, const char* name, const char* meaning, const char* list, int most,
+           const char* words) {
+  return integer(classic, name, meaning, UnitKind::Count).range(words, 0.0, most).counts(list);
 }
 
 // A switch whose two values are off and on.
@@ -135,13 +135,15 @@ std::vector<RecordSpec> problem_records() {
               .options({{1, "english", "inches, feet, pounds"},
                         {2, "si", "metres, millimetres for sections, kilonewtons"}}),
           count("NSPEC", "specified_count", "number of specified deflections and slopes",
-                "specified", kMaxSpecPoints),
+                "specified", kMaxSpecPoints, "0 to 20"),
+          // A wall without sections has no flexural rigidity: the run ends.
           count("NWSEC", "wall_section_count", "number of wall sections", "wall_section",
-                kMaxWallSections),
+                kMaxWallSections, "1 to 100")
+              .range("1 to 100", 1, kMaxWallSections),
           count("NXSEC", "cross_section_count", "number of cross sections", "cross_section",
-                kMaxSections),
+                kMaxSections, "0 to 100"),
           count("NPYMF", "py_modification_count", "number of p-y modification factors",
-                "py_modification.rows", kMaxPyModRows),
+                "py_modification.rows", kMaxPyModRows, "0 to 50"),
           integer("KEP", "earth_pressure", "earth-pressure option", U::Switch)
               .range("0 to 6", 0, 6)
               .options({
@@ -157,12 +159,15 @@ std::vector<RecordSpec> problem_records() {
           integer("KPYGEN", "py_curves", "p-y curve option", U::Switch)
               .options({{0, "user", "p-y curves given in the input (any value but 2)"},
                         {2, "generated", "p-y curves generated from the soil layers"}}),
-          count("NUPY", "py_curve_count", "number of user p-y curves", "py_curve", kMaxPyCurves),
+          count("NUPY", "py_curve_count", "number of user p-y curves", "py_curve", kMaxPyCurves,
+                "0 to 200"),
           integer("NSTAGE", "stages", "number of construction stages", U::Count)
               .range("0 or 1 no staging, 2 or more a staged analysis")
               .by_default(0),
-          count("NEISET", "ei_set_count", "number of user-defined EI sets", "ei_set", kMaxEiSets),
-          count("NTIE", "tie_back_count", "number of tie backs", "tie_back", kMaxSupports),
+          count("NEISET", "ei_set_count", "number of user-defined EI sets", "ei_set", kMaxEiSets,
+                "0 to 20"),
+          count("NTIE", "tie_back_count", "number of tie backs", "tie_back", kMaxSupports,
+                "0 to 20"),
           integer("KHINGE", "hinges", "hinge model at the supports", U::Switch)
               .options({{0, "none", "no hinges (any value but 1)"},
                         {1, "below-top-support",
@@ -175,13 +180,14 @@ std::vector<RecordSpec> problem_records() {
               .options({{0, "continuous", "wales continuous over their supports (any value but 1)"},
                         {1, "simple", "wales simply supported between their supports"}})
               .by_default(0),
-          count("NSTRUT", "strut_count", "number of struts and rakers", "strut", kMaxSupports),
+          count("NSTRUT", "strut_count", "number of struts and rakers", "strut", kMaxSupports,
+                "0 to 20"),
       }));
   t.push_back(record(
       "WALL", "wall geometry and iteration control", "once per problem, after CONTROL", "wall",
       {
           integer("NINC", "increments", "number of increments along the wall", U::Count)
-              .range("1 to the station table size", 1, kMaxIncrements),
+              .range("1 to 409", 1, kMaxIncrements),
           real("DX", "increment_length", "increment length", U::Length).range("greater than 0", 0),
           real("DEFMAX", "deflection_limit", "maximum allowable deflection", U::Length),
           real("TOLDEF", "tolerance", "deflection closure tolerance", U::Length)
@@ -428,7 +434,8 @@ std::vector<RecordSpec> problem_records() {
               .by_default(0),
           unused_int(),
           unused_int(),
-          count("NREBAR", "bar_count", "number of bars", "cross_section[].bars", kMaxBars),
+          count("NREBAR", "bar_count", "number of bars", "cross_section[].bars", kMaxBars,
+                "0 to 100"),
           real("AREB", "bar_area", "area of one bar", U::SectionArea).by_default(0.0),
           real("DREB", "bar_diameter", "bar diameter", U::SectionLength).by_default(0.0),
           real("COVER", "cover", "cover of the bars", U::SectionLength).by_default(0.0),
@@ -485,8 +492,8 @@ std::vector<RecordSpec> problem_records() {
                         {2, "manual", "each strand placed by its point"}})
               .by_default(0),
           unused_int(),
-          count("NSTRAND", "strand_count", "number of strands", "cross_section[].strands",
-                kMaxBars),
+          count("NSTRAND", "strand_count", "number of strands", "cross_section[].strands", kMaxBars,
+                "0 to 100"),
           real("DSTR", "strand_diameter", "strand diameter", U::SectionLength).by_default(0.0),
           real("ASTR", "strand_area", "area of one strand", U::SectionArea).by_default(0.0),
           real("COVERS", "strand_cover", "cover of the strands", U::SectionLength).by_default(0.0),
@@ -503,7 +510,7 @@ std::vector<RecordSpec> problem_records() {
                      "cross_section[]",
                      {
                          count("NAUXA", "aux_a_count", "number of AUXAVAL values",
-                               "cross_section[].aux_a", kMaxBars),
+                               "cross_section[].aux_a", kMaxBars, "0 to 100"),
                          unused_int(),
                          unused_int(),
                          unused_real(),
@@ -544,7 +551,7 @@ std::vector<RecordSpec> problem_records() {
               .by_default(0),
           unused_int(),
           count("NAUXB", "aux_b_count", "number of AUXBVAL values", "cross_section[].aux_b",
-                kMaxBars),
+                kMaxBars, "0 to 100"),
           integer("KAUXB", "aux_b_given", "the AUXBVAL values follow", U::Switch)
               .options(off_on("no AUXBVAL records", "NAUXB AUXBVAL records (any value above 0)"))
               .by_default(0),
@@ -562,13 +569,13 @@ std::vector<RecordSpec> problem_records() {
   t.push_back(record("UEITHRUST", "axial thrust of a user-defined EI set",
                      "NEISET times (once per set), after UEIHEAD or the previous set", "ei_set[]",
                      {real("THRUST", "thrust", "axial thrust of the set", U::Force)}));
-  t.push_back(record(
-      "UEICOUNT", "number of points of a user-defined EI set", "once per set, after UEITHRUST",
-      "ei_set[]",
-      {
-          unused_int(),
-          count("NEIPT", "point_count", "number of points", "ei_set[].points", kMaxSetPoints),
-      }));
+  t.push_back(record("UEICOUNT", "number of points of a user-defined EI set",
+                     "once per set, after UEITHRUST", "ei_set[]",
+                     {
+                         unused_int(),
+                         count("NEIPT", "point_count", "number of points", "ei_set[].points",
+                               kMaxSetPoints, "0 to 100"),
+                     }));
   t.push_back(tuple("UEIPOINT", "one point of a user-defined EI set",
                     "NEIPT times per set, after UEICOUNT", "ei_set[].points[]",
                     {
@@ -581,7 +588,7 @@ std::vector<RecordSpec> problem_records() {
                      {
                          unused_int(),
                          count("NLEV", "level_count", "number of thrust levels",
-                               "cross_section[].ei_table.level", kMaxLevels),
+                               "cross_section[].ei_table.level", kMaxLevels, "0 to 100"),
                      }));
   t.push_back(record("GEITHRUST", "axial thrust of a level of a generated EI table",
                      "NLEV times per cross section, after GEIHEAD or the previous level",
@@ -590,13 +597,14 @@ std::vector<RecordSpec> problem_records() {
                          real("THRUST1", "thrust", "axial thrust of the level", U::Force),
                          real("THRUST2", "", "second thrust value, not used", U::Force),
                      }));
-  t.push_back(record("GEICOUNT", "number of points of a level of a generated EI table",
-                     "once per level, after GEITHRUST", "cross_section[].ei_table.level[]",
-                     {
-                         unused_int(),
-                         count("NEIPT", "point_count", "number of points",
-                               "cross_section[].ei_table.level[].points", kMaxCurvePoints),
-                     }));
+  t.push_back(
+      record("GEICOUNT", "number of points of a level of a generated EI table",
+             "once per level, after GEITHRUST", "cross_section[].ei_table.level[]",
+             {
+                 unused_int(),
+                 count("NEIPT", "point_count", "number of points",
+                       "cross_section[].ei_table.level[].points", kMaxCurvePoints, "0 to 200"),
+             }));
   t.push_back(tuple("GEIPOINT", "one point of a level of a generated EI table",
                     "NEIPT times per level, after GEICOUNT",
                     "cross_section[].ei_table.level[].points[]",
@@ -606,9 +614,9 @@ std::vector<RecordSpec> problem_records() {
                     }));
 
   // Loads and supports.
-  t.push_back(record("LOADCOUNT", "number of load rows", "once per problem, after the EI tables",
-                     "",
-                     {count("NROW", "load_count", "number of load rows", "load", kMaxLoadRows)}));
+  t.push_back(record(
+      "LOADCOUNT", "number of load rows", "once per problem, after the EI tables", "",
+      {count("NROW", "load_count", "number of load rows", "load", kMaxLoadRows, "0 to 50")}));
   t.push_back(record(
       "LOADROW", "transverse load, moment and axial load between two stations",
       "NROW times, after LOADCOUNT", "load[]",
@@ -625,7 +633,7 @@ std::vector<RecordSpec> problem_records() {
   t.push_back(record("RESTCOUNT", "number of restraint rows",
                      "once per problem, after the LOADROW records", "",
                      {count("NREST", "restraint_count", "number of restraint rows", "restraint",
-                            kMaxRestraintRows)}));
+                            kMaxRestraintRows, "0 to 20")}));
   t.push_back(record(
       "RESTRAINT", "transverse and rotational restraint between two stations",
       "NREST times, after RESTCOUNT", "restraint[]",
@@ -664,7 +672,7 @@ std::vector<RecordSpec> problem_records() {
   t.push_back(record("WALECOUNT", "number of wale records",
                      "only when NWALE > 0, after the STRUT records", "",
                      {count("NWREC", "wale_record_count", "number of wale records", "wale_record",
-                            kMaxWaleRecords)}));
+                            kMaxWaleRecords, "0 to 20")}));
   t.push_back(tuple("WALEREC", "one wale record (read and not used)",
                     "NWREC times, after WALECOUNT", "wale_record[]",
                     {
@@ -697,7 +705,7 @@ std::vector<RecordSpec> problem_records() {
   t.push_back(record("EPCOUNT", "number of specified pressure points",
                      "only when KEP = 1, after the p-y modification records", "",
                      {count("NEP", "specified_pressure_count", "number of pressure points",
-                            "specified_pressure", kMaxEpPoints)}));
+                            "specified_pressure", kMaxEpPoints, "0 to 2000")}));
   t.push_back(
       tuple("EPPOINT", "one point of the specified active pressure", "NEP times, after EPCOUNT",
             "specified_pressure[]",
@@ -742,7 +750,7 @@ std::vector<RecordSpec> problem_records() {
   t.push_back(record("SURCOUNT", "number of listed surcharge loads",
                      "when KEP >= 2 or KPYGEN = 2, after SURCHARGE", "",
                      {count("NSUR", "surcharge_load_count", "number of listed surcharge loads",
-                            "surcharge.load", kMaxSurLoads)}));
+                            "surcharge.load", kMaxSurLoads, "0 to 50")}));
   t.push_back(record(
       "SURLOAD", "one listed surcharge load", "NSUR times, after SURCOUNT", "surcharge.load[]",
       {
@@ -763,7 +771,8 @@ std::vector<RecordSpec> problem_records() {
       record("LAYERCOUNT", "number of soil layers and the loading",
              "when KEP >= 2 or KPYGEN = 2, after the SURLOAD records", "soil",
              {
-                 count("NL", "layer_count", "number of soil layers", "soil.layer", kMaxSoilLayers),
+                 count("NL", "layer_count", "number of soil layers", "soil.layer", kMaxSoilLayers,
+                       "0 to 20"),
                  integer("KCYC", "loading", "loading of the p-y criteria", U::Switch)
                      .options({{0, "cyclic", "cyclic loading"},
                                {1, "static", "static loading (any value but 0)"}}),
@@ -836,7 +845,7 @@ std::vector<RecordSpec> problem_records() {
                          integer("STA", "station", "station of the curve", U::Station)
                              .range("0 to NINC", 0, kMaxIncrements),
                          integer("NPTS", "point_count", "number of points", U::Count)
-                             .range("2 to the point table size", 2, kMaxPyPoints)
+                             .range("2 to 34", 2, kMaxPyPoints)
                              .counts("py_curve[].points"),
                          real("PMULT", "p_multiplier", "multiplier on p", U::None).by_default(1.0),
                          real("YMULT", "y_multiplier", "multiplier on y", U::None).by_default(1.0),

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "engine/run_end.h"
+#include "input/fields.h"
 
 namespace korven {
 namespace {
@@ -36,12 +37,43 @@ std::string printable(std::string_view text) {
   return out;
 }
 
-[[noreturn]] void fail(std::string_view record, size_t line, const std::string& what) {
-  input_error("record " + std::string(record) + ", line " + std::to_string(line) + ": " + what);
+// What a failing read knows of its record: which field it was filling, and
+// how far the record's first line went, so that a message can say where a
+// value came from when the record ran over into the next lines.
+struct ReadPlace {
+  std::string_view record;           // the record's name
+  size_t fields = 0;                 // the number of values it takes
+  size_t field = std::string::npos;  // 0-based field being read; npos before any
+  size_t first_line = 0;             // 1-based line the record starts on
+  size_t held = 0;                   // values taken from the first line
+};
+
+// "field 3 `NXSEC` (number of cross sections)" from the field table, or
+// "field 3" for a record the table does not hold.
+std::string field_words(std::string_view record, size_t k) {
+  std::string words = describe_field(record, k);
+  return words.empty() ? "field " + std::to_string(k + 1) : words;
 }
 
-[[noreturn]] void fail_end_of_file(std::string_view record, size_t line) {
-  fail(record, line, "end of the file before the record was complete");
+// "1 value", "11 values".
+std::string values(size_t n) { return std::to_string(n) + (n == 1 ? " value" : " values"); }
+
+[[noreturn]] void fail(const ReadPlace& at, size_t line, const std::string& what) {
+  std::string text = "line " + std::to_string(line) + ", record " + std::string(at.record);
+  if (at.field != std::string::npos) text += ", " + field_words(at.record, at.field);
+  text += ": " + what;
+  if (at.field != std::string::npos && line > at.first_line) {
+    text += " (record " + std::string(at.record) + " takes " + values(at.fields) + "; line " +
+            std::to_string(at.first_line) + " held " + std::to_string(at.held) +
+            " of them, so the record went on into line " + std::to_string(at.first_line + 1) + ")";
+  }
+  input_error(text);
+}
+
+[[noreturn]] void fail_end_of_file(const ReadPlace& at, size_t line) {
+  input_error("line " + std::to_string(line) + ", record " + std::string(at.record) +
+              ": end of the file before the record was complete; the record takes " +
+              values(at.fields));
 }
 
 // Optional sign and digits, nothing else. Returns false when the text is not
@@ -158,8 +190,8 @@ struct Value {
 // line counts as a blank; lines are taken only while values are needed.
 class Scanner {
  public:
-  Scanner(const std::vector<std::string>& lines, size_t first, std::string_view record)
-      : lines_(lines), line_(first), record_(record) {}
+  Scanner(const std::vector<std::string>& lines, size_t first, const ReadPlace& at)
+      : lines_(lines), line_(first), at_(at) {}
 
   // Index of the line the scanner is on.
   size_t line() const { return line_; }
@@ -220,7 +252,7 @@ class Scanner {
       const std::string& s = lines_[line_];
       while (pos_ < s.size() && is_blank(s[pos_])) ++pos_;
       if (pos_ < s.size()) return;
-      if (line_ + 1 >= lines_.size()) fail_end_of_file(record_, line_ + 1);
+      if (line_ + 1 >= lines_.size()) fail_end_of_file(at_, line_ + 1);
       ++line_;
       pos_ = 0;
     }
@@ -233,7 +265,7 @@ class Scanner {
       if (r > std::numeric_limits<int>::max()) {
         size_t end = star + 1;
         while (end < s.size() && !ends_word(s[end])) ++end;
-        fail(record_, line_ + 1,
+        fail(at_, line_ + 1,
              "repeat count in \"" + printable(std::string_view(s).substr(pos_, end - pos_)) +
                  "\" is out of range");
       }
@@ -241,7 +273,7 @@ class Scanner {
     if (r == 0) {
       size_t end = star + 1;
       while (end < s.size() && !ends_word(s[end])) ++end;
-      fail(record_, line_ + 1,
+      fail(at_, line_ + 1,
            "repeat count in \"" + printable(std::string_view(s).substr(pos_, end - pos_)) +
                "\" must be at least 1");
     }
@@ -257,7 +289,7 @@ class Scanner {
       const std::string& s = lines_[line_];
       if (pos_ >= s.size()) {
         if (line_ + 1 >= lines_.size()) {
-          fail(record_, first_line + 1,
+          fail(at_, first_line + 1,
                "quoted text " + printable(value.quote + value.text) +
                    " is not closed before the end of the file");
         }
@@ -280,7 +312,7 @@ class Scanner {
     if (pos_ < s.size() && !ends_word(s[pos_])) {
       size_t end = pos_;
       while (end < s.size() && !ends_word(s[end])) ++end;
-      fail(record_, line_ + 1,
+      fail(at_, line_ + 1,
            "cannot read \"" + printable(value.shown() + s.substr(pos_, end - pos_)) +
                "\": a blank, comma or slash must follow the closing quote");
     }
@@ -289,22 +321,22 @@ class Scanner {
   const std::vector<std::string>& lines_;
   size_t line_;
   size_t pos_ = 0;
-  std::string_view record_;
+  const ReadPlace& at_;
   bool after_value_ = false;  // the last item was a value, so a comma is its separator
 };
 
 // Stores a non-null value into the field, or ends the run when it cannot be
 // converted to the field's type.
-void store(const Field& field, const Value& value, std::string_view record) {
+void store(const Field& field, const Value& value, const ReadPlace& at) {
   switch (field.kind) {
     case Field::Kind::Int: {
       int v = 0;
       bool overflow = false;
       if (value.kind != Value::Kind::Word || !parse_int(value.text, v, overflow)) {
-        fail(record, value.line, "cannot read \"" + printable(value.shown()) + "\" as an integer");
+        fail(at, value.line, "cannot read \"" + printable(value.shown()) + "\" as an integer");
       }
       if (overflow) {
-        fail(record, value.line, "integer \"" + printable(value.text) + "\" is out of range");
+        fail(at, value.line, "integer \"" + printable(value.text) + "\" is out of range");
       }
       *field.i = v;
       break;
@@ -314,11 +346,10 @@ void store(const Field& field, const Value& value, std::string_view record) {
       const RealParse result =
           value.kind == Value::Kind::Word ? parse_real(value.text, v) : RealParse::NotANumber;
       if (result == RealParse::NotANumber) {
-        fail(record, value.line,
-             "cannot read \"" + printable(value.shown()) + "\" as a real number");
+        fail(at, value.line, "cannot read \"" + printable(value.shown()) + "\" as a real number");
       }
       if (result == RealParse::OutOfRange) {
-        fail(record, value.line, "real number \"" + printable(value.text) + "\" is out of range");
+        fail(at, value.line, "real number \"" + printable(value.text) + "\" is out of range");
       }
       *field.r = v;
       break;
@@ -394,8 +425,12 @@ void InputFile::read(std::string_view record, const std::vector<Field>& fields) 
 }
 
 void InputFile::read(std::string_view record, const std::vector<Field>& fields, ReadInfo* info) {
-  if (next_ >= lines_.size()) fail_end_of_file(record, lines_.size() + 1);
-  Scanner scan(lines_, next_, record);
+  ReadPlace at;
+  at.record = record;
+  at.fields = fields.size();
+  at.first_line = next_ + 1;
+  if (next_ >= lines_.size()) fail_end_of_file(at, lines_.size() + 1);
+  Scanner scan(lines_, next_, at);
   if (info != nullptr) {
     info->first_line = static_cast<int>(next_) + 1;
     info->given.assign(fields.size(), false);
@@ -406,15 +441,15 @@ void InputFile::read(std::string_view record, const std::vector<Field>& fields, 
   bool slash = false;
   try {
     for (size_t k = 0; k < fields.size(); ++k) {
+      at.field = k;
       if (repeat == 0 && !scan.next(value, repeat)) {
         slash = true;
         break;
       }
       --repeat;
-      if (value.kind != Value::Kind::Null) {
-        store(fields[k], value, record);
-        if (info != nullptr) info->given[k] = true;
-      }
+      if (value.kind != Value::Kind::Null) store(fields[k], value, at);
+      if (value.line == at.first_line) ++at.held;
+      if (info != nullptr && value.kind != Value::Kind::Null) info->given[k] = true;
     }
   } catch (const RunEnd&) {
     // Leave the line count at the line where the record failed.
@@ -430,9 +465,20 @@ void InputFile::read(std::string_view record, const std::vector<Field>& fields, 
   if (on_read) on_read(record, fields, static_cast<int>(first) + 1);
 }
 
+std::string InputFile::where(std::string_view record) const {
+  return "line " + std::to_string(line_number()) + ", record " + std::string(record);
+}
+
+std::string InputFile::where(std::string_view record, size_t field) const {
+  return where(record) + ", " + field_words(record, field);
+}
+
 std::string InputFile::read_text(std::string_view record, int w) {
   std::string out;
-  if (!try_read_text(w, out)) fail_end_of_file(record, lines_.size() + 1);
+  if (!try_read_text(w, out)) {
+    input_error("line " + std::to_string(lines_.size() + 1) + ", record " + std::string(record) +
+                ": end of the file before the record was complete");
+  }
   if (on_read) on_read(record, {}, static_cast<int>(next_));
   return out;
 }

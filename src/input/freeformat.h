@@ -7,8 +7,9 @@
 // text may go on over line ends, which are not part of it. A real takes an
 // exponent letter E, e, D or d, or a signed exponent alone ("1.0+3"); "nan"
 // and "inf" are refused, and values too small for a double read as zero.
-// Errors end the run with a message that names the record, the line number
-// and the offending text.
+// Errors end the run with a message that names the line, the record, the
+// field (in the words of the field table, input/fields.h) and the offending
+// text.
 #pragma once
 
 #include <functional>
@@ -72,10 +73,12 @@ class InputFile {
   // Like read_text, but returns false at the end of the file instead.
   bool try_read_text(int w, std::string& out);
 
-  // "record NAME, line N" for the record just read, to open an input error.
-  std::string where(std::string_view record) const {
-    return "record " + std::string(record) + ", line " + std::to_string(line_number());
-  }
+  // "line N, record NAME" for the record just read (N its last line), to
+  // open an input error.
+  std::string where(std::string_view record) const;
+  // The same with the field (0-based index) in the words of the field table:
+  // "line 3, record WALL, field 1 `NINC` (number of increments)".
+  std::string where(std::string_view record, size_t field) const;
 
   // Number (1-based) of the last line a record took; 0 before any read.
   int line_number() const { return static_cast<int>(next_); }

@@ -7,11 +7,14 @@
 
 #include "engine/run_end.h"
 #include "engine/store.h"
+#include "input/fields.h"
 #include "pressure/pressure.h"
 #include "pressure/pressure_work.h"
 
 namespace korven {
 namespace {
+
+constexpr size_t kHF = 0;  // position of HF in SOILWALL, for messages
 
 const std::string kStars = std::string(50, '*');
 
@@ -210,9 +213,8 @@ void EPRESS(Store& store) {
   PressureTables& p = store.pressure;
   check_profile_input(store);
   if (s.NSUR > 0 && s.HF < kHfMin) {
-    input_error(
-        "record SOILWALL: listed surcharge loads (SURLOAD) need a free height HF of at least "
-        "1.0E-6");
+    input_error("record SOILWALL, " + describe_field("SOILWALL", kHF) +
+                ": listed surcharge loads (SURLOAD) need a free height of at least 1.0E-6");
   }
   p.IEXC = 0;
   p.IWT = 0;

@@ -6,11 +6,14 @@
 
 #include "engine/run_end.h"
 #include "engine/store.h"
+#include "input/fields.h"
 #include "pressure/pressure.h"
 #include "pressure/pressure_work.h"
 
 namespace korven {
 namespace {
+
+constexpr size_t kBETA = 7;  // position of BETA in SOILWALL, for messages
 
 // A block heading after the given number of empty lines.
 void heading(OutFile& f, int empty, const char* title) {
@@ -62,9 +65,8 @@ void equivalent_pressure(Store& store) {
   // A slope as steep as the failure plane never meets the wedge: the rise
   // would be infinite (or negative beyond it).
   if (!(den > 1.0e-6)) {
-    input_error(
-        "record SOILWALL: the backfill slope BETA must be less than 45 + PHI/2 degrees of the "
-        "first soil layer");
+    input_error("record SOILWALL, " + describe_field("SOILWALL", kBETA) +
+                ": must be less than 45 + PHI/2 degrees of the first soil layer");
   }
   p.QEQ =
       std::tan(s.BETA / kDegree) * g1 * std::sin((45.0 - phi1 / 2.0) / kDegree) * (s.HF - z1) / den;

@@ -11,6 +11,7 @@
 
 #include "engine/run_end.h"
 #include "engine/store.h"
+#include "input/fields.h"
 #include "pressure/pressure.h"
 
 namespace korven {
@@ -22,6 +23,7 @@ constexpr double kFootSI = 0.30479999631643295;       // width w1 of a continuou
 constexpr double kFootEnglish = 12.0;                 // width w1 of a continuous wall (in)
 constexpr double kStationTol = 9.999999974752427e-7;  // share of h a station depth may overshoot
 constexpr int kSpringPoints = 6;
+constexpr size_t kZWIDTH = 4;  // position of ZWIDTH in WALL, for messages
 
 // RWAP of the current problem: WA/WP, at least 1; without a resisting
 // width the value of the previous problem stays.
@@ -39,8 +41,9 @@ std::string number(double x) {
   const ControlTables& c = store.control;
   const int nr = store.pressure.NR;
   const double last = nr > 0 ? store.run.work[kDEPTH][nr - 1] : 0.0;
-  input_error("record WALL: ZWIDTH = " + number(c.ZWIDTH) + " gives soil springs down to station " +
-              std::to_string(spring_count(store)) + ", but station " + std::to_string(j) +
+  input_error("record WALL, " + describe_field("WALL", kZWIDTH) + ": " + number(c.ZWIDTH) +
+              " gives soil springs down to station " + std::to_string(spring_count(store)) +
+              ", but station " + std::to_string(j) +
               " lies below the last row of the earth-pressure table (depth " + number(last) +
               "); ZWIDTH must not lie below the wall tip");
 }

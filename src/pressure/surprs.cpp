@@ -5,11 +5,14 @@
 
 #include "engine/run_end.h"
 #include "engine/store.h"
+#include "input/fields.h"
 #include "pressure/pressure.h"
 #include "pressure/pressure_work.h"
 
 namespace korven {
 namespace {
+
+constexpr size_t kHF = 0;  // position of HF in SOILWALL, for messages
 
 double point_load(double P, double H, double m, double n) {
   const double n2 = n * n;
@@ -48,9 +51,8 @@ double SURPRS(Store& store, double d) {
   if (s.NSUR <= 0) return 0.0;
   const double H = s.HF;
   if (H < kHfMin) {
-    input_error(
-        "record SOILWALL: listed surcharge loads (SURLOAD) need a free height HF of at least "
-        "1.0E-6");
+    input_error("record SOILWALL, " + describe_field("SOILWALL", kHF) +
+                ": listed surcharge loads (SURLOAD) need a free height of at least 1.0E-6");
   }
   const double dz = c.NINC * c.DX / 200.0;
   if (!(dz > 0.0)) return 0.0;
