@@ -102,56 +102,7 @@ std::set<std::string> check_reads(const std::string& input, const std::string& w
 // their own: a tapered elastic section, a nonlinear section with strands and
 // both lists, a user EI set, a restraint, a strut, p-y modification factors
 // and a user p-y curve.
-const char* const kRareRecords =
-    "RARE RECORDS\n"
-    "1 0 1 2 1 0 0 1 0 1 0 0 0 0 1\n"
-    "10 12.0 5.0 0.01 0.0 12.0 120.0 50 0 0 0\n"
-    "0.0 10.0 1\n"
-    "0 0 3 0\n"
-    "TAPERED\n"
-    "14.0 0 14.5 14.0 0 0 0.71 0.44\n"
-    "0 0 0 999.0 0 0 0 0 29000000 0 0 1\n"
-    "12.0 0 12.0 12.0 0 0 0.6 0.4\n"
-    "0 0 0 700.0 0 0 0 0 29000000 0 0\n"
-    "0 0 0 0 0 0 0 0 0\n"
-    "NONE\n"
-    "0 0 0 1\n"
-    "USER EI\n"
-    "12.0 0 0 0 1000 0 0 0 3.0E6\n"
-    "10 0 0 12.0 0 0 0 0 0 0 0\n"
-    "0 5000 0 0 0 0 0 0 0 0\n"
-    "NONE\n"
-    "0 0 0 0 0 0 0 0 0 0 0\n"
-    "0 0 0 0 0 0 0 0 0 0\n"
-    "0 0 2 0 1 0.5 0.15 2 270000 30000 0 0\n"
-    "1 0.5 0.15 3.0 3.0\n"
-    "1 0 0 0 0\n"
-    "7.5\n"
-    "0 0 0 1 0 0 0 0 0 0 0\n"
-    "0 0 1 1 0 0\n"
-    "2.5\n"
-    "0\n"
-    "0.0\n"
-    "0 2\n"
-    "0 0\n"
-    "1.0E9 1.0E-4\n"
-    "0 0\n"
-    "0 1\n"
-    "0 0\n"
-    "0 2\n"
-    "0 0\n"
-    "1.0E9 1.0E-4\n"
-    "1\n"
-    "1 0 0 100.0 0 0\n"
-    "1\n"
-    "10 10 1 1000.0 0\n"
-    "5.0 2.0 29.0E6 10.0 0.0 8.0\n"
-    "0\n"
-    "0.0 1.0 1.0\n"
-    "5 2 1.0 1.0\n"
-    "0.0 0.0\n"
-    "1.0 100.0\n"
-    "0\n";
+const std::string kRareRecords = std::string(KORVEN_SOURCE_DIR) + "/tests/inputs/rare-records.dat";
 
 TEST(FieldTable, AgreesWithEveryRecordTheSampleInputsRead) {
   std::set<std::string> seen;
@@ -163,7 +114,7 @@ TEST(FieldTable, AgreesWithEveryRecordTheSampleInputsRead) {
     const std::set<std::string> s = check_reads(input, path, false);
     seen.insert(s.begin(), s.end());
   }
-  const std::set<std::string> s = check_reads(kRareRecords, "rare records", true);
+  const std::set<std::string> s = check_reads(testing::read_file(kRareRecords), "rare records", true);
   seen.insert(s.begin(), s.end());
   for (const RecordSpec& r : record_table()) {
     EXPECT_EQ(seen.count(r.name), 1u) << r.name << " is read by no sample input";

@@ -52,6 +52,8 @@ std::vector<std::pair<std::string, std::string>> shipped_inputs() {
     }
     closedir(d);
   }
+  // The records no shipped case reaches.
+  out.emplace_back("rare-records", std::string(KORVEN_SOURCE_DIR) + "/tests/inputs/rare-records.dat");
   std::sort(out.begin(), out.end());
   return out;
 }
