@@ -76,7 +76,9 @@ TEST(Cli, RunWritesFilesBesideTheInputAndReportsTheEnding) {
   write_file(dir + "/bad.dat", "BAD\n1 0 0 zero\n");
   r = korven("run " + dir + "/bad.dat --out " + dir + "/elsewhere");
   EXPECT_EQ(r.code, 1) << r.out;
-  EXPECT_NE(r.out.find("korven: ended on an input error"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("korven: " + dir + "/bad.dat: the run ended on an input error"),
+            std::string::npos)
+      << r.out;
   EXPECT_FALSE(read_file(dir + "/elsewhere/bad.out").empty());
 
   r = korven("run " + dir + "/missing.dat");
@@ -98,8 +100,8 @@ TEST(Cli, WallThatNothingHoldsExitsNonZeroWithTheReason) {
       << r.out;
 }
 
-// A problem that fails to close still reports how it ended, and says that
-// it has no results.
+// A problem that fails to close still reports how it ended, says that it
+// has no results, and did not complete.
 TEST(Cli, SummaryOfAProblemWithoutResults) {
   const std::string dir = scratch();
   std::string input = read_file(std::string(KORVEN_SOURCE_DIR) + "/examples/anchored-wall.dat");
@@ -109,7 +111,7 @@ TEST(Cli, SummaryOfAProblemWithoutResults) {
   input.replace(input.find(wall), wall.size(), "30 12.0 6.0 0.0001 216.0 12.0 360.0 1 0 0 0\n");
   write_file(dir + "/limit.dat", input);
   const CliResult r = korven("run " + dir + "/limit.dat");
-  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_EQ(r.code, 1) << r.out;
   EXPECT_NE(r.out.find("  MAXIMUM NUMBER OF ITERATIONS REACHED, SOLUTION NOT CLOSED WITHIN "
                        "SPECIFIED TOLERANCE\n  no results written for this problem\n"),
             std::string::npos)
@@ -131,13 +133,13 @@ TEST(Cli, BatchGivesEachInputWhatItGivesAlone) {
   }
   const CliResult batch = korven("run" + inputs + " --out " + dir + "/runs", "2>/dev/null");
   EXPECT_EQ(batch.code, 1) << batch.out;  // the error stop
-  EXPECT_NE(batch.out.find("3 of 4 inputs completed\n"), std::string::npos) << batch.out;
-  size_t run_lines = 0;
-  for (size_t at = batch.out.find("\nrun "); at != std::string::npos;
-       at = batch.out.find("\nrun ", at + 1)) {
-    ++run_lines;
+  EXPECT_NE(batch.out.find("1 of 4 inputs did not complete\n"), std::string::npos) << batch.out;
+  size_t report_lines = 0;
+  for (size_t at = batch.out.find("\nreport: "); at != std::string::npos;
+       at = batch.out.find("\nreport: ", at + 1)) {
+    ++report_lines;
   }
-  EXPECT_EQ(run_lines, cases.size()) << batch.out;
+  EXPECT_EQ(report_lines, cases.size()) << batch.out;
   EXPECT_NE(batch.out.find("input " + dir + "/sand.dat\n"), std::string::npos);
 
   std::vector<std::string> together;
@@ -170,7 +172,7 @@ TEST(Cli, BatchGivesEachInputWhatItGivesAlone) {
   const CliResult good =
       korven("run " + dir + "/anchored.dat " + dir + "/sand.dat --out " + dir + "/good --jobs 2");
   EXPECT_EQ(good.code, 0) << good.out;
-  EXPECT_NE(good.out.find("2 of 2 inputs completed\n"), std::string::npos);
+  EXPECT_NE(good.out.find("all 2 inputs completed\n"), std::string::npos);
   EXPECT_EQ(korven("run " + dir + "/sand.dat " + dir + "/sand.dat --out " + dir + "/x").code, 2);
 }
 
@@ -207,8 +209,8 @@ TEST(Cli, RerunStartsFromFreshFilesAndSparesLinksAndTheInput) {
   write_file(dir + "/own/wall.out", simple);
   r = korven("run " + dir + "/own/wall.out --out " + dir + "/own");
   EXPECT_EQ(r.code, 1) << r.out;
-  EXPECT_NE(r.out.find("korven: the input data file " + dir +
-                       "/own/wall.out is also an output file of its run"),
+  EXPECT_NE(r.out.find("korven: " + dir +
+                       "/own/wall.out: the input data file is also an output file of its run"),
             std::string::npos)
       << r.out;
   EXPECT_EQ(read_file(dir + "/own/wall.out"), simple);
@@ -236,7 +238,7 @@ TEST(Cli, ProgressLineOnlyOnATerminal) {
   }
   EXPECT_NE(shown.find("\r\033[Kkorven: [1/2] anchored: problem 1"), std::string::npos) << shown;
   EXPECT_NE(shown.find("\r\033[Kkorven: [2/2] sand: problem 1"), std::string::npos) << shown;
-  EXPECT_NE(shown.find("2 of 2 inputs completed"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("all 2 inputs completed"), std::string::npos) << shown;
 }
 
 }  // namespace

@@ -239,15 +239,8 @@ TEST(ResultsPage, RunsThatEndEarlySaySo) {
 
   // Overlapping soil layers stop the p-y generator with code 4: the
   // specified earth pressure is charted, no result along the wall is.
-  std::string input = read_file(golden_input("soft-clay"));
-  const std::string layers = "1 1 0\n1 0.0 480.0\n";
-  ASSERT_NE(input.find(layers), std::string::npos) << input;
-  const size_t from = input.find(layers);
-  size_t to = from;
-  for (int k = 0; k < 4; ++k) to = input.find('\n', to) + 1;  // the layer and its two value lines
-  input.replace(from, to - from,
-                "2 1 0\n1 0 240\n0.065 6 0 0.01 0 0\n0.065 6 0 0.01 0 0\n"
-                "1 200 260\n0.065 6 0 0.01 0 0\n0.065 6 0 0.01 0 0\n");
+  const std::string input = korven::testing::stop_code_input();
+  ASSERT_FALSE(input.empty());
   write_file(dir + "/code.dat", input);
   r = korven_cli("run " + dir + "/code.dat --html --json " + dir + "/code.json");
   EXPECT_EQ(r.code, 1) << r.out;
