@@ -393,6 +393,21 @@ TEST(Cli, RerunStartsFromFreshFilesAndSparesLinksAndTheInput) {
   EXPECT_EQ(read_file(dir + "/own/wall.out"), simple);
 }
 
+// What the program writes on a terminal: script(1) gives it one and prints
+// what it wrote there (line ends as the terminal gets them, "\r\n").
+std::string on_terminal(const std::string& args) {
+  const std::string cmd = "SOURCE_DATE_EPOCH=1700000000 script -qec '" +
+                          std::string(KORVEN_CLI_PATH) + " " + args + "' /dev/null";
+  std::string shown;
+  if (FILE* p = popen(cmd.c_str(), "r")) {
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) shown.append(buf, n);
+    pclose(p);
+  }
+  return shown;
+}
+
 // The progress line goes to standard error only when it is a terminal.
 TEST(Cli, ProgressLineOnlyOnATerminal) {
   const std::string dir = scratch();
@@ -403,19 +418,37 @@ TEST(Cli, ProgressLineOnlyOnATerminal) {
   EXPECT_EQ(piped.code, 0) << piped.out;
   EXPECT_EQ(piped.out.find('\r'), std::string::npos) << piped.out;
 
-  // script(1) gives the program a terminal; it prints what the program wrote there.
-  const std::string cmd = "SOURCE_DATE_EPOCH=1700000000 script -qec '" +
-                          std::string(KORVEN_CLI_PATH) + " " + args + "/tty' /dev/null";
-  std::string shown;
-  if (FILE* p = popen(cmd.c_str(), "r")) {
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) shown.append(buf, n);
-    pclose(p);
-  }
+  const std::string shown = on_terminal(args + "/tty");
   EXPECT_NE(shown.find("\r\033[Kkorven: [1/2] anchored: problem 1"), std::string::npos) << shown;
   EXPECT_NE(shown.find("\r\033[Kkorven: [2/2] sand: problem 1"), std::string::npos) << shown;
   EXPECT_NE(shown.find("all 2 inputs completed"), std::string::npos) << shown;
+}
+
+// On a terminal every message and engine line stands on a line of its own,
+// never after a progress line; under --jobs only the batch's count is shown
+// as progress, and the last line still says how the inputs went.
+TEST(Cli, MessagesOnATerminalStandOnLinesOfTheirOwn) {
+  const std::string dir = scratch();
+  write_file(dir + "/soft.dat", read_file(golden_input("soft-clay")));
+  write_file(dir + "/bad.dat", "BAD\n1 0 0 zero\n");
+  for (const char* jobs : {"", " --jobs 2"}) {
+    SCOPED_TRACE(jobs);
+    const std::string shown = on_terminal("run " + dir + "/soft.dat " + dir + "/bad.dat --out " +
+                                          dir + "/tty --verbose" + jobs);
+    for (const std::string& line :
+         {"korven: " + dir + "/soft.dat: READ SOIL DATA....\r\n",
+          "korven: " + dir + "/bad.dat: the run ended on an input error: "}) {
+      const size_t at = shown.find(line);
+      ASSERT_NE(at, std::string::npos) << shown;
+      ASSERT_GE(at, 3u);
+      EXPECT_TRUE(shown.compare(at - 2, 2, "\r\n") == 0 || shown.compare(at - 3, 3, "\033[K") == 0)
+          << shown.substr(0, at + line.size());
+    }
+    EXPECT_EQ(shown.find("korven: soft: problem"), std::string::npos) << shown;
+    const std::string last = "1 of 2 inputs did not complete\r\n";
+    ASSERT_GE(shown.size(), last.size());
+    EXPECT_EQ(shown.substr(shown.size() - last.size()), last) << shown;
+  }
 }
 
 }  // namespace
