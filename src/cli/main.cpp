@@ -45,10 +45,11 @@ const char* kDescription =
     "folder beside the input named after it, without its extension; with several\n"
     "inputs, DIR/NAME for each). report writes the results page of a run already made\n"
     "into its folder. The last line run prints says whether every input completed.\n"
-    "Exit status: 0 when every problem of every input ended on ANALYSIS COMPLETED,\n"
-    "1 when one did not (an input error, an error stop, a stop code, the deflection\n"
-    "or iteration limit, a wall that nothing holds) or its results could not be\n"
-    "written, 2 on a usage error.\n";
+    "Exit status: 0 when every input completed, 1 when a problem did not end on\n"
+    "ANALYSIS COMPLETED (an input error, an error stop, a stop code, the deflection\n"
+    "or iteration limit, a wall that nothing holds) or results could not be written,\n"
+    "2 on a usage error. --verbose passes the engine's own console lines on to\n"
+    "standard error.\n";
 
 struct Options {
   std::vector<std::string> inputs;  // input data files
