@@ -43,6 +43,36 @@ inline std::string golden_input(const std::string& name) {
   return std::string(KORVEN_SOURCE_DIR) + "/tests/golden/" + name + "/input.dat";
 }
 
+// The soft-clay golden case with overlapping soil layers: the p-y layers
+// reach below the excavation profile and the generator stops with code 4.
+inline std::string stop_code_input() {
+  std::string input = read_file(golden_input("soft-clay"));
+  const std::string layers = "1 1 0\n1 0.0 480.0\n";
+  const size_t from = input.find(layers);
+  if (from == std::string::npos) return "";
+  size_t to = from;
+  for (int k = 0; k < 4; ++k) to = input.find('\n', to) + 1;  // the layer and its two value lines
+  input.replace(from, to - from,
+                "2 1 0\n1 0 240\n0.065 6 0 0.01 0 0\n0.065 6 0 0.01 0 0\n"
+                "1 200 260\n0.065 6 0 0.01 0 0\n0.065 6 0 0.01 0 0\n");
+  return input;
+}
+
+// A 10-ft cantilever in English units loaded at its top and held by two
+// user p-y curves, with the given allowable deflection (in), iteration
+// limit and continuation code. A DEFMAX of 1.0E-6 ends it on the deflection
+// limit, a KIT of 1 on the iteration limit.
+inline std::string loaded_cantilever(const std::string& defmax, int kit = 50, int kcont = 0) {
+  return "LOADED CANTILEVER\n1 0 1 1 0 0 0 2 0 0 0 0 0 0 0\n10 12.0 " + defmax +
+         " 0.0001 0.0 12.0 120.0 " + std::to_string(kit) +
+         " 0 0 0\n0.0 10.0 1\n0 0 0 0\nGENERAL SECTION\n10.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0\n"
+         "0.0 0.0 0.0 500.0 0.0 0.0 0.0 0.0 29000000.0 0.0 0.0 0\n0 0 0.0 0 0 0 0 0 0 0\nNONE\n"
+         "0 0\n1\n1 0 0 2000.0 0.0 0.0\n0\n"
+         "5 4 1.0 1.0\n-10.0 500.0\n-0.1 100.0\n0.1 -100.0\n10.0 -500.0\n"
+         "10 4 1.0 1.0\n-10.0 800.0\n-0.1 400.0\n0.1 -400.0\n10.0 -800.0\n" +
+         std::to_string(kcont) + "\n";
+}
+
 // A 3 m cantilever in SI units with a 9 kN load at its top, held below
 // 1.2 m by two user p-y curves; EI = 2.0E8 kPa x 2.08E8 mm4 = 41600 kN-m2.
 inline const char* si_cantilever() {

@@ -76,7 +76,9 @@ TEST(Cli, RunWritesFilesBesideTheInputAndReportsTheEnding) {
   write_file(dir + "/bad.dat", "BAD\n1 0 0 zero\n");
   r = korven("run " + dir + "/bad.dat --out " + dir + "/elsewhere");
   EXPECT_EQ(r.code, 1) << r.out;
-  EXPECT_NE(r.out.find("korven: ended on an input error"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("korven: " + dir + "/bad.dat: the run ended on an input error"),
+            std::string::npos)
+      << r.out;
   EXPECT_FALSE(read_file(dir + "/elsewhere/bad.out").empty());
 
   r = korven("run " + dir + "/missing.dat");
@@ -98,8 +100,8 @@ TEST(Cli, WallThatNothingHoldsExitsNonZeroWithTheReason) {
       << r.out;
 }
 
-// A problem that fails to close still reports how it ended, and says that
-// it has no results.
+// A problem that fails to close still reports how it ended, says that it
+// has no results, and did not complete.
 TEST(Cli, SummaryOfAProblemWithoutResults) {
   const std::string dir = scratch();
   std::string input = read_file(std::string(KORVEN_SOURCE_DIR) + "/examples/anchored-wall.dat");
@@ -109,11 +111,188 @@ TEST(Cli, SummaryOfAProblemWithoutResults) {
   input.replace(input.find(wall), wall.size(), "30 12.0 6.0 0.0001 216.0 12.0 360.0 1 0 0 0\n");
   write_file(dir + "/limit.dat", input);
   const CliResult r = korven("run " + dir + "/limit.dat");
-  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_EQ(r.code, 1) << r.out;
   EXPECT_NE(r.out.find("  MAXIMUM NUMBER OF ITERATIONS REACHED, SOLUTION NOT CLOSED WITHIN "
                        "SPECIFIED TOLERANCE\n  no results written for this problem\n"),
             std::string::npos)
       << r.out;
+}
+
+// The last line of a text, without its newline.
+std::string last_line(std::string text) {
+  if (!text.empty() && text.back() == '\n') text.pop_back();
+  const size_t at = text.rfind('\n');
+  return at == std::string::npos ? text : text.substr(at + 1);
+}
+
+size_t count_of(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+// Standard output and standard error of one command, apart.
+struct Split {
+  int code = -1;    // exit code
+  std::string out;  // standard output
+  std::string err;  // standard error
+};
+
+Split korven_split(const std::string& args, const std::string& dir) {
+  const std::string err_file = dir + "/stderr.txt";
+  const CliResult r = korven(args, "2>" + err_file);
+  Split s{r.code, r.out, read_file(err_file)};
+  std::remove(err_file.c_str());
+  return s;
+}
+
+// One input of the endings table: its text, and what the program says of it.
+struct Ending {
+  const char* name;      // file name without .dat
+  std::string input;     // input data
+  bool completed;        // every problem ended on ANALYSIS COMPLETED
+  std::string said;      // the line of its summary that says how it went ("" : none expected)
+  const char* not_said;  // a text its output must not hold ("" : none)
+};
+
+std::vector<Ending> endings() {
+  const std::string free_wall =
+      "FREE\n1 0 1 1 0 0 0 0 0 0 0 0 0 0 0\n10 12.0 1.0 0.001 0 12 120 0 0 0 0\n0 10 1\n"
+      "0 0 0 0\nSTEEL\n12 0 0 0 0 0 0 0\n0 0 0 1000 0 0 0 0 29000000 0 0 0\n"
+      "0 0 0 0 0 0 0 0 0\nCAT\n0 0\n1\n1 0 0 100 0 0\n0\n0\n";
+  using korven::testing::loaded_cantilever;
+  return {
+      {"completed", loaded_cantilever("10.0"), true, "run completed", "did not complete"},
+      {"deflection", loaded_cantilever("1.0E-6"), false,
+       "problem 1 did not complete: MAX ALLOWABLE DEFLECTION EXCEEDED AT ", ""},
+      {"second-deflection", loaded_cantilever("10.0", 50, 1) + loaded_cantilever("1.0E-6"), false,
+       "problem 2 did not complete: MAX ALLOWABLE DEFLECTION EXCEEDED AT ",
+       "problem 1 did not complete"},
+      {"iterations", loaded_cantilever("10.0", 1), false,
+       "problem 1 did not complete: MAXIMUM NUMBER OF ITERATIONS REACHED", ""},
+      {"input-error", "BAD\n1 0 0 zero\n", false,
+       "the run ended on an input error: line 2, record CONTROL, field 4", ""},
+      {"stop-code", korven::testing::stop_code_input(), false,
+       "problem 1 did not complete: the run ended on a stop code: stop 4: ", ""},
+      {"error-stop", read_file(golden_input("specdef-error-stop")), false,
+       "problem 1 did not complete: the run ended on an error stop: ERROR STOP -- STATIONS NOT "
+       "IN ORDER",
+       ""},
+      {"not-held", free_wall, false,
+       "problem 1 did not complete: the run ended without a solution: the wall is not held", ""},
+      // A negative iteration limit ends the run before any solution, as the
+      // input asks: nothing failed.
+      {"asked-to-end", "ASKED\n1 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n20 12 1 0.001 0 12 240 -1 0 0 0\n",
+       true, "run completed", "did not complete"},
+  };
+}
+
+// Each ending alone: the exit status, the summary line that says how it
+// went, the last line, and on standard error the same words once, naming
+// the input, with none of the engine's own console lines.
+TEST(Cli, ExitStatusAndLastLineOfEachEnding) {
+  const std::string dir = scratch();
+  for (const Ending& e : endings()) {
+    SCOPED_TRACE(e.name);
+    const std::string input = dir + "/" + e.name + ".dat";
+    write_file(input, e.input);
+    const Split r = korven_split("run " + input, dir);
+    EXPECT_EQ(r.code, e.completed ? 0 : 1) << r.out << r.err;
+    EXPECT_EQ(last_line(r.out), e.completed ? "the input completed" : "the input did not complete")
+        << r.out;
+    EXPECT_EQ(count_of("\n" + r.out, "\n" + e.said), 1u) << r.out;
+    if (*e.not_said != '\0') {
+      EXPECT_EQ(count_of(r.out + r.err, e.not_said), 0u) << r.out;
+    }
+    if (e.completed) {
+      EXPECT_EQ(r.err, "");
+    } else {
+      const std::string said = e.said.substr(0, e.said.find(':'));
+      EXPECT_EQ(r.err.rfind("korven: " + input + ": " + e.said, 0), 0u) << r.err;
+      EXPECT_EQ(count_of(r.err, "\n"), 1u) << r.err;
+      EXPECT_EQ(count_of(r.err, said), 1u) << r.err;
+    }
+    EXPECT_EQ(r.err.find(" *** "), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("READ SOIL DATA"), std::string::npos) << r.err;
+  }
+}
+
+// All the endings in one command, one after another and in three processes
+// at once: the same standard output and standard error, a failure message
+// for each input that did not complete, once, and a last line that counts
+// them.
+TEST(Cli, MixOfInputsCountsThoseThatDidNotComplete) {
+  const std::string dir = scratch();
+  std::string inputs;
+  size_t failing = 0;
+  const std::vector<Ending> all = endings();
+  for (const Ending& e : all) {
+    write_file(dir + "/" + e.name + ".dat", e.input);
+    inputs += " " + dir + "/" + e.name + ".dat";
+    failing += e.completed ? 0 : 1;
+  }
+  inputs += " " + dir + "/missing.dat";
+  ++failing;
+  const std::string last = std::to_string(failing) + " of " + std::to_string(all.size() + 1) +
+                           " inputs did not complete";
+  const Split one = korven_split("run" + inputs + " --out " + dir + "/one", dir);
+  EXPECT_EQ(one.code, 1);
+  EXPECT_EQ(last_line(one.out), last) << one.out;
+  for (const Ending& e : all) {
+    const std::string input = dir + "/" + e.name + ".dat";
+    EXPECT_EQ(count_of(one.out, "input " + input + "\n"), 1u) << e.name;
+    EXPECT_EQ(count_of(one.err, "korven: " + input + ": "), e.completed ? 0u : 1u) << e.name << "\n"
+                                                                                   << one.err;
+  }
+  EXPECT_EQ(count_of(one.err, "korven: " + dir + "/missing.dat: cannot read the input data file\n"),
+            1u)
+      << one.err;
+  EXPECT_EQ(count_of(one.err, "\n"), failing) << one.err;
+
+  const Split three = korven_split("run" + inputs + " --out " + dir + "/one --jobs 3", dir);
+  EXPECT_EQ(three.code, 1);
+  EXPECT_EQ(three.out, one.out);
+  EXPECT_EQ(three.err, one.err);
+
+  // Without the failing ones, every input completed.
+  const Split good = korven_split(
+      "run " + dir + "/completed.dat " + dir + "/asked-to-end.dat --out " + dir + "/good --jobs 2",
+      dir);
+  EXPECT_EQ(good.code, 0) << good.out << good.err;
+  EXPECT_EQ(last_line(good.out), "all 2 inputs completed");
+  EXPECT_EQ(good.err, "");
+  const Split none = korven_split(
+      "run " + dir + "/deflection.dat " + dir + "/missing.dat --out " + dir + "/none", dir);
+  EXPECT_EQ(none.code, 1);
+  EXPECT_EQ(last_line(none.out), "none of the 2 inputs completed");
+}
+
+// The engine's console lines (the generator's line and the curve count
+// here) stay off standard error unless --verbose, which passes them on
+// marked with their input, in input order under --jobs too.
+TEST(Cli, EngineConsoleLinesOnlyWithVerbose) {
+  const std::string dir = scratch();
+  const std::string a = dir + "/a.dat", b = dir + "/b.dat";
+  write_file(a, read_file(golden_input("soft-clay")));
+  write_file(b, read_file(golden_input("soft-clay")));
+  const Split quiet = korven_split("run " + a, dir);
+  EXPECT_EQ(quiet.code, 0);
+  EXPECT_EQ(quiet.err, "");
+  const Split verbose = korven_split("run " + a + " --verbose", dir);
+  EXPECT_EQ(verbose.code, 0);
+  EXPECT_EQ(verbose.out, quiet.out);
+  EXPECT_EQ(verbose.err, "korven: " + a + ": READ SOIL DATA....\nkorven: " + a + ": 5\n");
+  const Split both =
+      korven_split("run " + a + " " + b + " --out " + dir + "/both --verbose --jobs 2", dir);
+  EXPECT_EQ(both.err, "korven: " + a + ": READ SOIL DATA....\nkorven: " + a + ": 5\nkorven: " + b +
+                          ": READ SOIL DATA....\nkorven: " + b + ": 5\n");
+
+  // An ending is told once, by the program, with --verbose too.
+  const std::string bad = dir + "/bad.dat";
+  write_file(bad, "BAD\n1 0 0 zero\n");
+  const Split ended = korven_split("run " + bad + " --verbose", dir);
+  EXPECT_EQ(ended.code, 1);
+  EXPECT_EQ(count_of(ended.err, "cannot read \"zero\""), 1u) << ended.err;
 }
 
 const char* const kOutputs[] = {".out", ".plt", ".mon"};
@@ -131,13 +310,13 @@ TEST(Cli, BatchGivesEachInputWhatItGivesAlone) {
   }
   const CliResult batch = korven("run" + inputs + " --out " + dir + "/runs", "2>/dev/null");
   EXPECT_EQ(batch.code, 1) << batch.out;  // the error stop
-  EXPECT_NE(batch.out.find("3 of 4 inputs completed\n"), std::string::npos) << batch.out;
-  size_t run_lines = 0;
-  for (size_t at = batch.out.find("\nrun "); at != std::string::npos;
-       at = batch.out.find("\nrun ", at + 1)) {
-    ++run_lines;
+  EXPECT_NE(batch.out.find("1 of 4 inputs did not complete\n"), std::string::npos) << batch.out;
+  size_t report_lines = 0;
+  for (size_t at = batch.out.find("\nreport: "); at != std::string::npos;
+       at = batch.out.find("\nreport: ", at + 1)) {
+    ++report_lines;
   }
-  EXPECT_EQ(run_lines, cases.size()) << batch.out;
+  EXPECT_EQ(report_lines, cases.size()) << batch.out;
   EXPECT_NE(batch.out.find("input " + dir + "/sand.dat\n"), std::string::npos);
 
   std::vector<std::string> together;
@@ -170,7 +349,7 @@ TEST(Cli, BatchGivesEachInputWhatItGivesAlone) {
   const CliResult good =
       korven("run " + dir + "/anchored.dat " + dir + "/sand.dat --out " + dir + "/good --jobs 2");
   EXPECT_EQ(good.code, 0) << good.out;
-  EXPECT_NE(good.out.find("2 of 2 inputs completed\n"), std::string::npos);
+  EXPECT_NE(good.out.find("all 2 inputs completed\n"), std::string::npos);
   EXPECT_EQ(korven("run " + dir + "/sand.dat " + dir + "/sand.dat --out " + dir + "/x").code, 2);
 }
 
@@ -207,11 +386,26 @@ TEST(Cli, RerunStartsFromFreshFilesAndSparesLinksAndTheInput) {
   write_file(dir + "/own/wall.out", simple);
   r = korven("run " + dir + "/own/wall.out --out " + dir + "/own");
   EXPECT_EQ(r.code, 1) << r.out;
-  EXPECT_NE(r.out.find("korven: the input data file " + dir +
-                       "/own/wall.out is also an output file of its run"),
+  EXPECT_NE(r.out.find("korven: " + dir +
+                       "/own/wall.out: the input data file is also an output file of its run"),
             std::string::npos)
       << r.out;
   EXPECT_EQ(read_file(dir + "/own/wall.out"), simple);
+}
+
+// What the program writes on a terminal: script(1) gives it one and prints
+// what it wrote there (line ends as the terminal gets them, "\r\n").
+std::string on_terminal(const std::string& args) {
+  const std::string cmd = "SOURCE_DATE_EPOCH=1700000000 script -qec '" +
+                          std::string(KORVEN_CLI_PATH) + " " + args + "' /dev/null";
+  std::string shown;
+  if (FILE* p = popen(cmd.c_str(), "r")) {
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) shown.append(buf, n);
+    pclose(p);
+  }
+  return shown;
 }
 
 // The progress line goes to standard error only when it is a terminal.
@@ -224,19 +418,37 @@ TEST(Cli, ProgressLineOnlyOnATerminal) {
   EXPECT_EQ(piped.code, 0) << piped.out;
   EXPECT_EQ(piped.out.find('\r'), std::string::npos) << piped.out;
 
-  // script(1) gives the program a terminal; it prints what the program wrote there.
-  const std::string cmd = "SOURCE_DATE_EPOCH=1700000000 script -qec '" +
-                          std::string(KORVEN_CLI_PATH) + " " + args + "/tty' /dev/null";
-  std::string shown;
-  if (FILE* p = popen(cmd.c_str(), "r")) {
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) shown.append(buf, n);
-    pclose(p);
-  }
+  const std::string shown = on_terminal(args + "/tty");
   EXPECT_NE(shown.find("\r\033[Kkorven: [1/2] anchored: problem 1"), std::string::npos) << shown;
   EXPECT_NE(shown.find("\r\033[Kkorven: [2/2] sand: problem 1"), std::string::npos) << shown;
-  EXPECT_NE(shown.find("2 of 2 inputs completed"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("all 2 inputs completed"), std::string::npos) << shown;
+}
+
+// On a terminal every message and engine line stands on a line of its own,
+// never after a progress line; under --jobs only the batch's count is shown
+// as progress, and the last line still says how the inputs went.
+TEST(Cli, MessagesOnATerminalStandOnLinesOfTheirOwn) {
+  const std::string dir = scratch();
+  write_file(dir + "/soft.dat", read_file(golden_input("soft-clay")));
+  write_file(dir + "/bad.dat", "BAD\n1 0 0 zero\n");
+  for (const char* jobs : {"", " --jobs 2"}) {
+    SCOPED_TRACE(jobs);
+    const std::string shown = on_terminal("run " + dir + "/soft.dat " + dir + "/bad.dat --out " +
+                                          dir + "/tty --verbose" + jobs);
+    for (const std::string& line :
+         {"korven: " + dir + "/soft.dat: READ SOIL DATA....\r\n",
+          "korven: " + dir + "/bad.dat: the run ended on an input error: "}) {
+      const size_t at = shown.find(line);
+      ASSERT_NE(at, std::string::npos) << shown;
+      ASSERT_GE(at, 3u);
+      EXPECT_TRUE(shown.compare(at - 2, 2, "\r\n") == 0 || shown.compare(at - 3, 3, "\033[K") == 0)
+          << shown.substr(0, at + line.size());
+    }
+    EXPECT_EQ(shown.find("korven: soft: problem"), std::string::npos) << shown;
+    const std::string last = "1 of 2 inputs did not complete\r\n";
+    ASSERT_GE(shown.size(), last.size());
+    EXPECT_EQ(shown.substr(shown.size() - last.size()), last) << shown;
+  }
 }
 
 }  // namespace

@@ -187,11 +187,11 @@ TEST(WeakRock, MeanStrengthAndDepthIntoTheRock) {
   ASSERT_EQ(L.NPYL, 5);
   // Layer 1 runs 0..40 below the excavation and takes the soil layer's top
   // and bottom strengths, 1000 and 2000, as its own.
-  EXPECT_EQ(weak_rock_mean_strength(L, 0, 0.0, 1750), 1750);
-  EXPECT_EQ(weak_rock_mean_strength(L, 0, 9e-6, 1750), 1750);
-  EXPECT_NEAR(weak_rock_mean_strength(L, 0, 20, 1500), 0.5 * (1000 + 1500), 1e-9);
+  EXPECT_EQ(weak_rock_mean_strength(*s, L, 0, 0.0, 1750), 1750);
+  EXPECT_EQ(weak_rock_mean_strength(*s, L, 0, 9e-6, 1750), 1750);
+  EXPECT_NEAR(weak_rock_mean_strength(*s, L, 0, 20, 1500), 0.5 * (1000 + 1500), 1e-9);
   // Layer 3 (80..140): qa = (qu + 500)/2.
-  EXPECT_NEAR(weak_rock_mean_strength(L, 2, 110, 650), 575, 1e-6);
+  EXPECT_NEAR(weak_rock_mean_strength(*s, L, 2, 110, 650), 575, 1e-6);
   EXPECT_NEAR(weak_rock_depth(L, 0, 10), 10, 1e-7);
   EXPECT_NEAR(weak_rock_depth(L, 2, 80.1), 0.1 + 40 + 40, 1e-7);
   // Layer 5 lies below the clay: only its own depth counts.

@@ -167,6 +167,7 @@ PyLayers two_layers(double c_upper_bottom, double c_lower_top, double phi_up, do
 }
 
 TEST(StrengthAtDepth, InterpolatesAndTakesTheLayerBoundaryRules) {
+  const Store s;
   struct Case {
     double cu, cl, pu, pl;
     double c10, phi10;
@@ -174,27 +175,42 @@ TEST(StrengthAtDepth, InterpolatesAndTakesTheLayerBoundaryRules) {
   for (const Case& k : {Case{6, 8, 0.6, 0.4, 8, 0.5}, Case{6, 0, 0.6, 0.4, 6, 0.5},
                         Case{6, 8, 0.6, 0, 8, 0.6}, Case{6, 8, 0, 0.4, 8, 0.4}}) {
     const PyLayers L = two_layers(k.cu, k.cl, k.pu, k.pl);
-    EXPECT_EQ(strength_at(L, Strength::C, 10.0), k.c10);
-    EXPECT_DOUBLE_EQ(strength_at(L, Strength::PHI, 10.0), k.phi10);
+    EXPECT_EQ(strength_at(s, L, Strength::C, 10.0), k.c10);
+    EXPECT_DOUBLE_EQ(strength_at(s, L, Strength::PHI, 10.0), k.phi10);
   }
   const PyLayers L = two_layers(6, 8, 0.6, 0.4);
-  EXPECT_DOUBLE_EQ(strength_at(L, Strength::C, 5.0), 5.5);
-  EXPECT_DOUBLE_EQ(strength_at(L, Strength::C, 15.0), 8.5);
-  EXPECT_EQ(strength_at(L, Strength::C, 20.0), 9.0);
-  EXPECT_DOUBLE_EQ(strength_at(L, Strength::E50, 10.0), 0.015);
+  EXPECT_DOUBLE_EQ(strength_at(s, L, Strength::C, 5.0), 5.5);
+  EXPECT_DOUBLE_EQ(strength_at(s, L, Strength::C, 15.0), 8.5);
+  EXPECT_EQ(strength_at(s, L, Strength::C, 20.0), 9.0);
+  EXPECT_DOUBLE_EQ(strength_at(s, L, Strength::E50, 10.0), 0.015);
 }
 
+// The warning goes to the run's console sink, twice, as notes; the stop
+// code itself is the run driver's to tell.
 TEST(StrengthAtDepth, BeyondTheLastPointStops) {
   Store s;
+  std::string said;
+  s.run.console = [&](ConsoleText kind, const std::string& text) {
+    EXPECT_EQ(kind, ConsoleText::Note) << text;
+    said += text;
+  };
   const PyLayers L = two_layers(6, 8, 0.6, 0.4);
-  const auto c = testing::run_step(s, "", [&](Store&) { strength_at(L, Strength::C, 20.5); });
+  const auto c = testing::run_step(s, "", [&](Store&) { strength_at(s, L, Strength::C, 20.5); });
   ASSERT_TRUE(c.ended);
   EXPECT_EQ(c.kind, RunEnd::Kind::StopCode);
   EXPECT_EQ(c.message, "1");
-  const auto phi = testing::run_step(s, "", [&](Store&) { strength_at(L, Strength::PHI, 21.0); });
+  const std::string warning =
+      "                             **** WARNING ****\n"
+      "     THE VALUE OF X =  0.2D+02IS BEYOND THE EXTENT OF\n"
+      "     THE INPUT STRENGTH CURVE\n";
+  EXPECT_EQ(said, warning + warning);
+  said.clear();
+  const auto phi =
+      testing::run_step(s, "", [&](Store&) { strength_at(s, L, Strength::PHI, 21.0); });
   ASSERT_TRUE(phi.ended);
   EXPECT_EQ(phi.kind, RunEnd::Kind::StopCode);
   EXPECT_EQ(phi.message, "");
+  EXPECT_NE(said.find("     THE INPUT PHI CURVE\n"), std::string::npos) << said;
 }
 
 TEST(Multipliers, SpacingFactorAndModificationRows) {

@@ -10,6 +10,7 @@
 #include "cli/plotdata.h"
 #include "cli_run.h"
 #include "gtest/gtest.h"
+#include "korven.h"
 #include "run_case.h"
 
 namespace korven::cli {
@@ -223,6 +224,98 @@ TEST(ResultsPage, MissingOrTruncatedPlotDataLeavesNoPage) {
   EXPECT_EQ(bare.find("<th>Title</th>"), std::string::npos);
 }
 
+// The head of the page says whether every problem completed and, in its
+// own text before the first problem (not in a tooltip), which did not and
+// how each ended instead, linked to its section.
+TEST(ResultsPage, HeadSaysWhetherEveryProblemCompleted) {
+  const auto problem = [](int number, bool solved, const std::string& ending) {
+    ProblemSummary s;
+    s.number = number;
+    s.solved = solved;
+    s.results = ending == "ANALYSIS COMPLETED";
+    s.ending = ending;
+    return s;
+  };
+  const std::string done = "ANALYSIS COMPLETED";
+  const std::string exceeded = "MAX ALLOWABLE DEFLECTION EXCEEDED AT 3 STATIONS";
+  const struct {
+    const char* name;
+    int status;
+    std::string message;
+    std::vector<ProblemSummary> problems;
+    std::string head;    // expected in the head
+    const char* absent;  // not expected anywhere in the head
+  } cases[] = {
+      {"all completed",
+       KORVEN_COMPLETED,
+       "",
+       {problem(1, true, done), problem(2, true, done)},
+       "<p class=\"verdict ok\">Every problem completed (2 of 2).</p>",
+       "did not complete"},
+      {"one completed",
+       KORVEN_COMPLETED,
+       "",
+       {problem(1, true, done)},
+       "<p class=\"verdict ok\">The problem completed.</p>",
+       "did not complete"},
+      {"ended as asked",
+       KORVEN_COMPLETED,
+       "",
+       {problem(1, false, "")},
+       "<p class=\"verdict ok\">",
+       "did not complete"},
+      {"deflection limit",
+       KORVEN_COMPLETED,
+       "",
+       {problem(1, true, done), problem(2, true, exceeded), problem(3, true, done)},
+       "<div class=\"verdict fail\">\n<p>Not every problem completed:</p>\n<ul>\n<li><a "
+       "href=\"#problem-2\">Problem 2</a> did not complete: " +
+           exceeded + "</li>\n</ul>",
+       "Problem 1<"},
+      {"stop code",
+       KORVEN_STOP_CODE,
+       "4",
+       {problem(1, false, "")},
+       "<li><a href=\"#problem-1\">Problem 1</a> did not complete: the run ended on a stop code: "
+       "stop 4: ",
+       "verdict ok"},
+      {"input error",
+       KORVEN_INPUT_ERROR,
+       "cannot open the input data file 'x'",
+       {},
+       "<li>The run ended on an input error: cannot open the input data file 'x'</li>",
+       "verdict ok"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RunRecord r;
+    r.input = "/some/where/wall.dat";
+    r.status = c.status;
+    r.message = c.message;
+    r.problems = c.problems;
+    const std::string page = render_page("wall", PlotData{}, &r);
+    const std::string head = page.substr(0, page.find("<section"));
+    EXPECT_NE(head.find(c.head), std::string::npos) << head;
+    EXPECT_EQ(head.find(c.absent), std::string::npos) << head;
+  }
+  EXPECT_NE(render_page("wall", PlotData{}, nullptr).find("how each problem ended is not known"),
+            std::string::npos);
+
+  // The same from a run: the second of two problems ends on the deflection limit.
+  const std::string dir = cli_scratch();
+  write_file(dir + "/two.dat", korven::testing::loaded_cantilever("10.0", 50, 1) +
+                                   korven::testing::loaded_cantilever("1.0E-6"));
+  const auto r = korven_cli("run " + dir + "/two.dat --html");
+  EXPECT_EQ(r.code, 1) << r.out;
+  const std::string page = read_file(dir + "/two/two.html");
+  const std::string head = page.substr(0, page.find("<section"));
+  EXPECT_NE(head.find("<a href=\"#problem-2\">Problem 2</a> did not complete: MAX ALLOWABLE "
+                      "DEFLECTION EXCEEDED AT 11 STATIONS"),
+            std::string::npos)
+      << head;
+  EXPECT_NE(page.find("<section class=\"problem\" id=\"problem-2\">"), std::string::npos);
+}
+
 // Runs that end early still get a page that says how they ended, with the
 // charts of what they have and nothing more.
 TEST(ResultsPage, RunsThatEndEarlySaySo) {
@@ -239,15 +332,8 @@ TEST(ResultsPage, RunsThatEndEarlySaySo) {
 
   // Overlapping soil layers stop the p-y generator with code 4: the
   // specified earth pressure is charted, no result along the wall is.
-  std::string input = read_file(golden_input("soft-clay"));
-  const std::string layers = "1 1 0\n1 0.0 480.0\n";
-  ASSERT_NE(input.find(layers), std::string::npos) << input;
-  const size_t from = input.find(layers);
-  size_t to = from;
-  for (int k = 0; k < 4; ++k) to = input.find('\n', to) + 1;  // the layer and its two value lines
-  input.replace(from, to - from,
-                "2 1 0\n1 0 240\n0.065 6 0 0.01 0 0\n0.065 6 0 0.01 0 0\n"
-                "1 200 260\n0.065 6 0 0.01 0 0\n0.065 6 0 0.01 0 0\n");
+  const std::string input = korven::testing::stop_code_input();
+  ASSERT_FALSE(input.empty());
   write_file(dir + "/code.dat", input);
   r = korven_cli("run " + dir + "/code.dat --html --json " + dir + "/code.json");
   EXPECT_EQ(r.code, 1) << r.out;

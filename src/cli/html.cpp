@@ -1,6 +1,7 @@
 #include "cli/html.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -365,6 +366,36 @@ Extreme largest(const std::vector<StationRow>& rows, double StationRow::*field) 
   return e;
 }
 
+// Whether every problem completed, at the head of the page; which did not,
+// each linked to its section, and how it ended instead.
+std::string verdict_html(const RunRecord& record, const std::vector<Shortfall>& missed) {
+  std::ostringstream o;
+  const size_t n = record.problems.size();
+  if (missed.empty()) {
+    o << "<p class=\"verdict ok\">"
+      << (n == 1
+              ? std::string("The problem completed.")
+              : "Every problem completed (" + std::to_string(n) + " of " + std::to_string(n) + ").")
+      << "</p>\n";
+    return o.str();
+  }
+  o << "<div class=\"verdict fail\">\n<p>Not every problem completed:</p>\n<ul>\n";
+  for (const Shortfall& m : missed) {
+    o << "<li>";
+    if (m.problem > 0) {
+      o << "<a href=\"#problem-" << m.problem << "\">Problem " << m.problem
+        << "</a> did not complete: " << esc(m.words);
+    } else {
+      std::string words = m.words;  // "the run ended ...", as the head of a sentence
+      if (!words.empty()) words[0] = static_cast<char>(std::toupper(words[0]));
+      o << esc(words);
+    }
+    o << "</li>\n";
+  }
+  o << "</ul>\n</div>\n";
+  return o.str();
+}
+
 std::string section_html(size_t index, const PlotProblem* p, const ProblemSummary* s,
                          const RunRecord* record, bool last) {
   const int iunit = s != nullptr ? s->iunit : (p != nullptr ? p->units() : 1);
@@ -532,6 +563,10 @@ const char* kStyle = R"(
 body{font:14px/1.4 "DejaVu Sans",Arial,sans-serif;color:#222;margin:16px auto;max-width:1060px;padding:0 12px}
 h1{font-size:20px;margin:0 0 4px}h2{font-size:16px;margin:18px 0 6px;border-bottom:1px solid #999}
 .run{margin:0 0 8px}.run.fail{color:#b00020;font-weight:bold}
+.verdict{margin:0 0 10px;padding:4px 10px;border-left:4px solid #999}
+.verdict.ok{color:#1b6e20;border-color:#1b6e20;font-weight:bold}
+.verdict.fail{color:#b00020;border-color:#b00020;background:#fdecee;font-weight:bold}
+.verdict p{margin:2px 0}.verdict ul{margin:2px 0;padding-left:20px}.verdict a{color:inherit}
 .top{display:flex;gap:16px;align-items:flex-start}
 table.summary{border-collapse:collapse;flex:1 1 50%}
 table.summary th{text-align:left;font-weight:normal;color:#555;padding:1px 10px 1px 0;white-space:nowrap}
@@ -580,6 +615,10 @@ std::string render_page(const std::string& name, const PlotData& data, const Run
       << "\">" << esc(fs::path(record->input).filename().string()) << "</span>: the run "
       << esc(status_text(record->status))
       << (record->message.empty() ? "" : ": " + esc(record->message)) << ".</p>\n";
+    o << verdict_html(*record, shortfalls(*record));
+  } else {
+    o << "<p class=\"verdict\">No run record beside the files: how each problem ended is not "
+         "known.</p>\n";
   }
   // Every problem the run started; a results block that the end of a run
   // repeats for a problem that never started carries nothing to show.

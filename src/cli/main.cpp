@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -35,6 +36,7 @@ const char* kDescription =
     "korven analyses flexible retaining walls.\n"
     "\n"
     "usage: korven run INPUT... [--out DIR] [--html] [--json FILE] [--csv DIR] [--jobs N]\n"
+    "                  [--verbose]\n"
     "       korven report RUNDIR\n"
     "       korven reference [RECORD] [--markdown]\n"
     "       korven --help | --version\n"
@@ -44,9 +46,12 @@ const char* kDescription =
     "earth-pressure table (.ept) files, named after the input, into DIR (default: a\n"
     "folder beside the input named after it, without its extension; with several\n"
     "inputs, DIR/NAME for each). report writes the results page of a run already made\n"
-    "into its folder. Exit status: 0 when every run completed, 1 when one ended on an\n"
-    "error stop, a stop code, an input error or a wall that nothing holds, or its\n"
-    "results could not be written, 2 on a usage error.\n"
+    "into its folder. The last line run prints says whether every input completed.\n"
+    "Exit status: 0 when every input completed, 1 when a problem did not end on\n"
+    "ANALYSIS COMPLETED (an input error, an error stop, a stop code, the deflection\n"
+    "or iteration limit, a wall that nothing holds) or results could not be written,\n"
+    "2 on a usage error. --verbose passes the engine's own console lines on to\n"
+    "standard error.\n"
     "\n"
     "reference describes the records and fields of the input data file and their\n"
     "places in the named input: one RECORD (a name such as WALL, or a place such as\n"
@@ -59,8 +64,20 @@ struct Options {
   std::string json;                 // JSON export file ("" : none)
   std::string csv;                  // CSV export folder ("" : none)
   int jobs = 1;                     // processes at once
+  bool verbose = false;             // pass the engine's console lines on to standard error
   bool batch = false;               // more than one input: each summary names its input
 };
+
+// Writes all of size bytes to fd; gives up on an error other than an interruption.
+void write_all(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    const ssize_t k = write(fd, data, size);
+    if (k < 0 && errno == EINTR) continue;
+    if (k <= 0) return;
+    data += k;
+    size -= static_cast<size_t>(k);
+  }
+}
 
 // Progress on standard error, only when it is a terminal.
 class Progress {
@@ -78,6 +95,14 @@ class Progress {
     std::fflush(stderr);
     shown_ = false;
   }
+  // Writes one or more whole lines to standard error in one write, so that
+  // the lines of processes running at once do not mix, after what standard
+  // output holds so far.
+  void message(const std::string& lines) {
+    clear();
+    std::cout.flush();
+    write_all(STDERR_FILENO, lines.data(), lines.size());
+  }
 
  private:
   bool on_;
@@ -91,31 +116,7 @@ struct Job {
   RunPaths paths;  // files of the run
 };
 
-// What each stop code of the generators means, for the engineer.
-std::string stop_words(const std::string& code) {
-  if (code == "1") {
-    return "stop 1: the soil profile cannot be used (no soil layer boundary at the excavation "
-           "line, or a depth beyond the strength distribution of the p-y curves)";
-  }
-  if (code == "2") return "stop 2: the soil profile needs more than 20 sublayers";
-  if (code == "4") {
-    return "stop 4: a depth beyond a side profile or the unit-weight distribution of the p-y "
-           "curves";
-  }
-  if (code.empty()) {
-    return "stop without a code: a depth beyond the friction-angle distribution of the p-y "
-           "curves, or rock without compressive strength";
-  }
-  return "stop " + code;
-}
-
-// The closing message of a run in words: a stop code says which stop it was.
-std::string ending_words(int status, const std::string& message) {
-  if (status == KORVEN_STOP_CODE) return stop_words(message);
-  return message;
-}
-
-void print_summary(const RunRecord& r, const RunPaths& p) {
+void print_summary(const RunRecord& r, const RunPaths& p, const std::vector<Shortfall>& missed) {
   for (const ProblemSummary& s : r.problems) {
     std::cout << "problem " << s.number << ": " << s.line << "\n";
     if (!s.solved) continue;
@@ -142,10 +143,8 @@ void print_summary(const RunRecord& r, const RunPaths& p) {
       std::cout << line;
     }
   }
-  std::cout << "run " << status_text(r.status);
-  const std::string words = ending_words(r.status, r.message);
-  if (!words.empty()) std::cout << ": " << words;
-  std::cout << "\n";
+  if (missed.empty()) std::cout << "run " << run_ending_text(r) << "\n";
+  for (const Shortfall& m : missed) std::cout << shortfall_text(m) << "\n";
   std::cout << "report:     " << p.report.string() << "\n"
             << "plot data:  " << p.plot.string() << "\n"
             << "monitoring: " << p.monitor.string() << "\n";
@@ -156,37 +155,55 @@ std::string trim_left(std::string s) {
   return s;
 }
 
+// The engine's console lines of one input, each marked with the input, for
+// --verbose; blank lines only space them out on a terminal and are left out.
+std::string marked_lines(const std::string& input, const std::string& text) {
+  std::string out;
+  size_t from = 0;
+  while (from < text.size()) {
+    size_t end = text.find('\n', from);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = text.substr(from, end - from);
+    if (line.find_first_not_of(' ') != std::string::npos) {
+      out += "korven: " + input + ":" + (line.front() == ' ' ? "" : " ") + line + "\n";
+    }
+    from = end + 1;
+  }
+  return out;
+}
+
 // Runs one input in this process on a store of its own, as if the library
 // had just been loaded; writes its summary, record and requested files.
-// Returns true when the run completed and every file was written.
+// Returns true when every problem completed and every file was written.
+// Each message on standard error names the input.
 bool run_one(const Job& job, const Options& opt, Progress& progress, const std::string& tag) {
-  if (opt.batch) std::cout << "input " << job.input.string() << "\n";
-  std::error_code ec;
-  if (!fs::is_regular_file(job.input, ec)) {
-    std::cerr << "korven: cannot read the input data file " << job.input.string() << "\n";
+  const std::string name = job.input.string();
+  const auto fail = [&](const std::string& text) {
+    progress.message("korven: " + name + ": " + text + "\n");
     return false;
-  }
+  };
+  if (opt.batch) std::cout << "input " << name << "\n";
+  std::error_code ec;
+  if (!fs::is_regular_file(job.input, ec)) return fail("cannot read the input data file");
   fs::create_directories(job.dir, ec);
   if (!fs::is_directory(job.dir, ec)) {
-    std::cerr << "korven: cannot create the output folder " << job.dir.string() << "\n";
-    return false;
+    return fail("cannot create the output folder " + job.dir.string());
   }
   const RunPaths& p = job.paths;
   for (const fs::path& f : {p.input, p.report, p.plot, p.monitor, p.pycurves, p.eptable}) {
     const std::string s = f.string();
     if (s.size() > kMaxPath || s.find('\n') != std::string::npos) {
-      std::cerr << "korven: path longer than " << kMaxPath << " characters or not one line: " << s
-                << "\n";
-      return false;
+      return fail("path longer than " + std::to_string(kMaxPath) +
+                  " characters or not one line: " + s);
     }
   }
   const std::vector<fs::path> outputs = {p.report,  p.plot,     p.monitor, p.pycurves,
                                          p.eptable, p.record(), p.page(),  job.dir / "NAMES.dat"};
   for (const fs::path& f : outputs) {
     if (fs::equivalent(f, p.input, ec)) {
-      std::cerr << "korven: the input data file " << p.input.string()
-                << " is also an output file of its run; rename it or choose another --out folder\n";
-      return false;
+      return fail(
+          "the input data file is also an output file of its run; rename it or choose "
+          "another --out folder");
     }
   }
   // An earlier run's files are removed rather than truncated by the engine:
@@ -203,10 +220,7 @@ bool run_one(const Job& job, const Options& opt, Progress& progress, const std::
     for (const fs::path& f : {p.input, p.report, p.plot, p.monitor, p.pycurves, p.eptable}) {
       names << f.string() << "\n";
     }
-    if (!names) {
-      std::cerr << "korven: cannot write " << (job.dir / "NAMES.dat").string() << "\n";
-      return false;
-    }
+    if (!names) return fail("cannot write " + (job.dir / "NAMES.dat").string());
   }
 
   RunRecord record;
@@ -221,32 +235,31 @@ bool run_one(const Job& job, const Options& opt, Progress& progress, const std::
       record.problems.back() = std::move(s);
     }
   };
+  // The engine's ending is told below, once, with the input's name; its
+  // notes only with --verbose.
+  store->run.console = nullptr;
+  if (opt.verbose) {
+    store->run.console = [&](ConsoleText kind, const std::string& text) {
+      if (kind == ConsoleText::Note) progress.message(marked_lines(name, text));
+    };
+  }
   const fs::path cwd = fs::current_path(ec);
   fs::current_path(job.dir, ec);
-  if (ec) {
-    std::cerr << "korven: cannot enter the output folder " << job.dir.string() << "\n";
-    return false;
-  }
+  if (ec) return fail("cannot enter the output folder " + job.dir.string());
   const int32_t rc = ikorven(*store, KORVEN_HANDSHAKE_FIRST, KORVEN_HANDSHAKE_SECOND);
   fs::current_path(cwd, ec);
-  if (ec) std::cerr << "korven: cannot return to " << cwd.string() << "\n";
-  if (rc != 0) {
-    std::cerr << "korven: the engine refused the handshake\n";
-    return false;
-  }
+  if (ec) fail("cannot return to " + cwd.string());
+  if (rc != 0) return fail("the engine refused the handshake");
   char message[512];
   record.status = ikorven_status(*store, message, sizeof message);
   record.message = trim_left(message);
   store.reset();
   progress.clear();
 
-  print_summary(record, p);
-  bool ok = record.status == KORVEN_COMPLETED;
-  if (!ok) {
-    const std::string words = ending_words(record.status, record.message);
-    std::cerr << "korven: " << status_text(record.status) << (words.empty() ? "" : ": ") << words
-              << "\n";
-  }
+  const std::vector<Shortfall> missed = shortfalls(record);
+  print_summary(record, p, missed);
+  bool ok = missed.empty();
+  for (const Shortfall& m : missed) fail(shortfall_text(m));
   try {
     write_whole(p.record(), record_json(record).dump(1) + "\n");
     if (opt.html) {
@@ -258,29 +271,47 @@ bool run_one(const Job& job, const Options& opt, Progress& progress, const std::
       write_csv(fs::absolute(opt.csv), p.stem, data, &record);
     }
   } catch (const std::exception& e) {
-    std::cerr << "korven: " << e.what() << "\n";
-    ok = false;
+    ok = fail(e.what());
   }
   std::cout.flush();
   return ok;
 }
 
+// A new file that is gone once closed; -1 when none can be made.
+int scratch_file() {
+  char name[] = "/tmp/korven-job-XXXXXX";
+  const int fd = mkstemp(name);
+  if (fd >= 0) unlink(name);
+  return fd;
+}
+
 // Runs the jobs in up to n child processes at once; each child's standard
-// output is kept in a file of its own and printed in input order.
+// output and standard error are kept in files of their own and printed in
+// input order, as one process would print them, the progress line aside.
 std::vector<bool> run_parallel(const std::vector<Job>& jobs, const Options& opt, int n,
                                Progress& progress) {
   std::vector<bool> ok(jobs.size(), false);
-  std::vector<int> out(jobs.size(), -1);
+  std::vector<int> out(jobs.size(), -1), err(jobs.size(), -1);
   std::map<pid_t, size_t> running;
   size_t next = 0, printed = 0, done = 0;
   auto flush_ready = [&](const std::vector<bool>& finished) {
     while (printed < jobs.size() && finished[printed]) {
       progress.clear();
-      lseek(out[printed], 0, SEEK_SET);
       char buf[4096];
       ssize_t k;
-      while ((k = read(out[printed], buf, sizeof buf)) > 0) std::cout.write(buf, k);
-      close(out[printed]);
+      if (out[printed] >= 0) {
+        lseek(out[printed], 0, SEEK_SET);
+        while ((k = read(out[printed], buf, sizeof buf)) > 0) std::cout.write(buf, k);
+        close(out[printed]);
+      }
+      std::cout.flush();
+      if (err[printed] >= 0) {
+        lseek(err[printed], 0, SEEK_SET);
+        while ((k = read(err[printed], buf, sizeof buf)) > 0) {
+          write_all(STDERR_FILENO, buf, static_cast<size_t>(k));
+        }
+        close(err[printed]);
+      }
       ++printed;
     }
     std::cout.flush();
@@ -288,14 +319,14 @@ std::vector<bool> run_parallel(const std::vector<Job>& jobs, const Options& opt,
   std::vector<bool> finished(jobs.size(), false);
   while (done < jobs.size()) {
     while (next < jobs.size() && static_cast<int>(running.size()) < n) {
-      char name[] = "/tmp/korven-job-XXXXXX";
-      out[next] = mkstemp(name);
-      if (out[next] >= 0) unlink(name);
+      out[next] = scratch_file();
+      err[next] = scratch_file();
       std::cout.flush();
       std::fflush(nullptr);
-      const pid_t pid = out[next] >= 0 ? fork() : -1;
+      const pid_t pid = out[next] >= 0 && err[next] >= 0 ? fork() : -1;
       if (pid == 0) {
         dup2(out[next], STDOUT_FILENO);
+        dup2(err[next], STDERR_FILENO);
         Progress quiet;  // the parent shows the progress of the batch
         const bool good = run_one(jobs[next], opt, quiet, "");
         std::cout.flush();
@@ -303,7 +334,8 @@ std::vector<bool> run_parallel(const std::vector<Job>& jobs, const Options& opt,
         _exit(good ? 0 : 1);
       }
       if (pid < 0) {
-        std::cerr << "korven: cannot start a process for " << jobs[next].input.string() << "\n";
+        progress.message("korven: " + jobs[next].input.string() +
+                         ": cannot start a process for it\n");
         finished[next] = true;
         ++done;
       } else {
@@ -327,6 +359,15 @@ std::vector<bool> run_parallel(const std::vector<Job>& jobs, const Options& opt,
   flush_ready(finished);
   progress.clear();
   return ok;
+}
+
+// The last line of a run command: whether every input completed.
+std::string closing_line(size_t failed, size_t inputs) {
+  if (inputs == 1) return failed == 0 ? "the input completed" : "the input did not complete";
+  const std::string m = std::to_string(inputs);
+  if (failed == 0) return "all " + m + " inputs completed";
+  if (failed == inputs) return "none of the " + m + " inputs completed";
+  return std::to_string(failed) + " of " + m + " inputs did not complete";
 }
 
 int run_command(Options opt) {
@@ -372,6 +413,7 @@ int run_command(Options opt) {
 
   bool all = true;
   for (bool b : ok) all = all && b;
+  bool json_written = true;
   if (!opt.json.empty()) {
     nlohmann::json runs = nlohmann::json::array();
     try {
@@ -385,15 +427,14 @@ int run_command(Options opt) {
       }
       write_whole(fs::absolute(opt.json), nlohmann::json{{"runs", runs}}.dump(1) + "\n");
     } catch (const std::exception& e) {
-      std::cerr << "korven: cannot write " << opt.json << ": " << e.what() << "\n";
-      all = false;
+      progress.message("korven: cannot write " + opt.json + ": " + e.what() + "\n");
+      all = json_written = false;
     }
   }
-  if (jobs.size() > 1) {
-    size_t good = 0;
-    for (bool b : ok) good += b ? 1 : 0;
-    std::cout << good << " of " << jobs.size() << " inputs completed\n";
-  }
+  size_t failed = 0;
+  for (bool b : ok) failed += b ? 0 : 1;
+  std::cout << closing_line(failed, jobs.size()) << (json_written ? "" : "; no JSON file written")
+            << "\n";
   return all ? 0 : 1;
 }
 
@@ -438,6 +479,8 @@ int main(int argc, char** argv) {
   run->add_option("--csv", opt.csv, "write one CSV file per table and problem into this folder");
   run->add_option("--jobs", opt.jobs, "inputs to run at once, each in a process of its own")
       ->check(CLI::Range(1, 1024));
+  run->add_flag("--verbose", opt.verbose,
+                "pass the engine's progress lines and warnings on to standard error");
   std::string rundir;
   CLI::App* report = app.add_subcommand("report", "write the results page of a run already made");
   report->add_option("RUNDIR", rundir, "output folder of the run")->required();

@@ -72,6 +72,50 @@ std::string status_text(int status) {
 
 namespace {
 
+// What each stop code of the generators means, for the engineer.
+std::string stop_words(const std::string& code) {
+  if (code == "1") {
+    return "stop 1: the soil profile cannot be used (no soil layer boundary at the excavation "
+           "line, or a depth beyond the strength distribution of the p-y curves)";
+  }
+  if (code == "2") return "stop 2: the soil profile needs more than 20 sublayers";
+  if (code == "4") {
+    return "stop 4: a depth beyond a side profile or the unit-weight distribution of the p-y "
+           "curves";
+  }
+  if (code.empty()) {
+    return "stop without a code: a depth beyond the friction-angle distribution of the p-y "
+           "curves, or rock without compressive strength";
+  }
+  return "stop " + code;
+}
+
+}  // namespace
+
+std::string run_ending_text(const RunRecord& r) {
+  const std::string words = r.status == KORVEN_STOP_CODE ? stop_words(r.message) : r.message;
+  return status_text(r.status) + (words.empty() ? "" : ": " + words);
+}
+
+std::vector<Shortfall> shortfalls(const RunRecord& r) {
+  std::vector<Shortfall> out;
+  for (const ProblemSummary& s : r.problems) {
+    if (s.solved && s.ending != kAnalysisCompleted) out.push_back({s.number, s.ending});
+  }
+  if (r.status != KORVEN_COMPLETED) {
+    const bool within = !r.problems.empty() && !r.problems.back().solved;
+    out.push_back({within ? r.problems.back().number : 0, "the run " + run_ending_text(r)});
+  }
+  return out;
+}
+
+std::string shortfall_text(const Shortfall& s) {
+  if (s.problem == 0) return s.words;
+  return "problem " + std::to_string(s.problem) + " did not complete: " + s.words;
+}
+
+namespace {
+
 nlohmann::json extreme_json(const Extreme& e) { return {{"value", e.value}, {"depth", e.depth}}; }
 Extreme extreme_from(const nlohmann::json& j) {
   return {j.at("value").get<double>(), j.at("depth").get<double>()};

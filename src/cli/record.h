@@ -46,6 +46,26 @@ struct RunRecord {
 // not know.
 std::string status_text(int status);
 
+// How a run ended, with its closing message in words: a stop code says
+// which stop it was. "completed" for a run that completed.
+std::string run_ending_text(const RunRecord& record);
+
+// A problem, or the run around it, that did not end on ANALYSIS COMPLETED.
+struct Shortfall {
+  int problem = 0;    // number of the problem, from 1; 0: the run ended outside any problem
+  std::string words;  // how it ended instead
+};
+
+// Every shortfall of a run in problem order: each solved problem whose
+// ending is not ANALYSIS COMPLETED, and a run that did not complete, told
+// against the problem it was in. A problem the input ended before its
+// solution (a negative iteration limit) is not one. Empty when every
+// problem completed.
+std::vector<Shortfall> shortfalls(const RunRecord& record);
+
+// "problem 2 did not complete: ..." or, outside any problem, "the run ...".
+std::string shortfall_text(const Shortfall& s);
+
 nlohmann::json record_json(const RunRecord& record);
 RunRecord record_from_json(const nlohmann::json& j);
 

@@ -1,6 +1,5 @@
 #include "engine/driver.h"
 
-#include <cstdio>
 #include <exception>
 
 #include "engine/run_end.h"
@@ -20,7 +19,10 @@ namespace {
 
 constexpr int kPathWidth = 255;
 
-void to_stderr(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
+// One console line of the run's ending.
+void ending_line(const Store& store, const std::string& line) {
+  console(store, ConsoleText::Ending, line + "\n");
+}
 
 std::string rtrim(std::string s) {
   while (!s.empty() && s.back() == ' ') s.pop_back();
@@ -29,7 +31,8 @@ std::string rtrim(std::string s) {
 
 // Reads the ten lines of NAMES.dat. Paths that are missing keep what the
 // previous call left in them.
-void read_names(RunState& run) {
+void read_names(Store& store) {
+  RunState& run = store.run;
   InputFile names;
   if (!names.open("NAMES.dat")) input_error("cannot open NAMES.dat in the current folder");
   std::string unused;
@@ -43,8 +46,9 @@ void read_names(RunState& run) {
   for (std::string* path : paths) {
     std::string line;
     if (!names.try_read_text(kPathWidth, line)) {
-      to_stderr(" PLEASE CREATE AN INPUT DATA FILE AND SAVE IT");
-      to_stderr(" BEFORE COMPUTATION.  TRY IT AGAIN!");
+      console(store, ConsoleText::Note,
+              " PLEASE CREATE AN INPUT DATA FILE AND SAVE IT\n"
+              " BEFORE COMPUTATION.  TRY IT AGAIN!\n");
       return;
     }
     *path = rtrim(line);
@@ -100,12 +104,12 @@ void run_driver(Store& store) {
   run.status_message.clear();
   try {
     try {
-      read_names(run);
+      read_names(store);
     } catch (const RunEnd& end) {
       // Nothing is open yet: the reason can only go to standard error.
       run.status = KORVEN_INPUT_ERROR;
       run.status_message = end.message;
-      to_stderr(" " + end.message);
+      ending_line(store, " " + end.message);
       return;
     }
     const bool input_open = run.input.open(run.input_path);
@@ -134,18 +138,18 @@ void run_driver(Store& store) {
         break;
       case RunEnd::Kind::StopCode:
         run.status = KORVEN_STOP_CODE;
-        to_stderr(end.message);
+        ending_line(store, end.message);
         break;
       case RunEnd::Kind::InputError:
         run.status = KORVEN_INPUT_ERROR;
         run.report.print("/,/,A", {" *** " + end.message});
-        to_stderr(" *** " + end.message);
+        ending_line(store, " *** " + end.message);
         end_of_run(store);
         break;
       case RunEnd::Kind::NotHeld:
         run.status = KORVEN_NOT_HELD;
         run.report.print("/,/,A", {" *** " + end.message});
-        to_stderr(" *** " + end.message);
+        ending_line(store, " *** " + end.message);
         end_of_run(store);
         break;
       case RunEnd::Kind::Quiet:
@@ -156,7 +160,7 @@ void run_driver(Store& store) {
     // Not an ending the engine foresees (storage exhausted, say): still an orderly one.
     run.status = KORVEN_INPUT_ERROR;
     run.status_message = std::string("internal error: ") + e.what();
-    to_stderr(" *** " + run.status_message);
+    ending_line(store, " *** " + run.status_message);
     run.report.print("/,/,A", {" *** " + run.status_message});
     end_of_run(store);
   }

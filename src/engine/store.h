@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/console.h"
 #include "engine/files.h"
 #include "engine/summary.h"
 #include "input/control_tables.h"
@@ -44,6 +45,7 @@ struct RunState {
       work;  // the 20 working arrays of the earth-pressure step, per problem
 
   ProblemObserver observer;  // told as each problem starts and is solved; empty for the C entry
+  ConsoleSink console = console_to_stderr;  // receives the console lines; empty: they are dropped
 
   int status = 0;              // KORVEN_* code of the last run
   std::string status_message;  // closing message of the last run

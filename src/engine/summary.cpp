@@ -34,7 +34,7 @@ std::string ending_text(const Store& store) {
   if (store.control.KIT != 0 && r.NOTCLOSED > 0) {
     return "MAXIMUM NUMBER OF ITERATIONS REACHED, SOLUTION NOT CLOSED WITHIN SPECIFIED TOLERANCE";
   }
-  return "ANALYSIS COMPLETED";
+  return kAnalysisCompleted;
 }
 
 }  // namespace

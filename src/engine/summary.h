@@ -10,6 +10,10 @@
 namespace korven {
 struct Store;
 
+// The ending of a problem whose solution closed within every limit, in the
+// engine's own words.
+inline constexpr const char* kAnalysisCompleted = "ANALYSIS COMPLETED";
+
 // The moments of a problem at which the run driver tells its observer.
 enum class ProblemEvent {
   Started,  // the problem line is written; nothing of the problem is solved yet

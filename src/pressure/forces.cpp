@@ -2,7 +2,6 @@
 // of every sublayer above the excavation line, for the report.
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 #include "engine/store.h"
@@ -123,7 +122,7 @@ void FORCES(Store& store) {
     F += p.PA1[a] + p.PA2[a] + p.PA3[a] + p.PA4[a] - p.PW1[a] - p.PW2[a];
   }
   if (F < kTol) {
-    std::fprintf(stderr, "\n\n     Net active pressure is negative.\n\n");
+    console(store, ConsoleText::Note, "\n\n     Net active pressure is negative.\n\n");
     f.print("/,/,5X,A", {"Net active pressure is negative."});
     f.print("");
   }

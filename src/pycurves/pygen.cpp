@@ -1,7 +1,6 @@
 // PYGEN: the p-y layers, the soil echo, the p-y curve file head and the
 // criteria layer by layer.
 #include <algorithm>
-#include <cstdio>
 #include <string>
 
 #include "engine/run_end.h"
@@ -247,7 +246,7 @@ void PYGEN(Store& store) {
   if (!file.open(store.run.py_path)) {
     input_error("cannot create the p-y curve file '" + store.run.py_path + "'");
   }
-  std::fprintf(stderr, " READ SOIL DATA....\n");
+  console(store, ConsoleText::Note, " READ SOIL DATA....\n");
   write_soil_echo(store, L);
   write_file_head(store, L, file);
   if (c.NPYMF > 0) write_pymod_block(store);

@@ -80,7 +80,7 @@ inline double resistance_above(const PyLayers& L, int n) {
   return S;
 }
 
-double strength_at(const PyLayers& L, Strength col, double D);
+double strength_at(const Store& store, const PyLayers& L, Strength col, double D);
 
 // Side-profile integrals at depth x below the ground surface of the side.
 double GAMBAK(Store& store, double x);
@@ -275,7 +275,7 @@ struct WeakRockSide {
 // and modulus eu > 0, at depth xr into the rock, width b.
 WeakRockSide weak_rock_side(double qa, double rqd, double krm, double eu, double xr, double b);
 // Mean compressive strength of p-y layer n (0-based) from its top down to D.
-double weak_rock_mean_strength(const PyLayers& L, int n, double D, double qu);
+double weak_rock_mean_strength(const Store& store, const PyLayers& L, int n, double D, double qu);
 // Depth into the rock at depth x of p-y layer n, counting the rock layers
 // directly above.
 double weak_rock_depth(const PyLayers& L, int n, double x);

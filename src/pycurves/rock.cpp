@@ -59,11 +59,12 @@ void write_weak_heading(Store& store, bool exc, double x, double b, double qu, d
   f.print("37X,A2,16X,A3,A1,A2", {u.ULEN2, u.UFOR3, u.USLASH, u.ULEN2});
 }
 
-[[noreturn]] void zero_rock_strength() {
-  std::fputs("\n", stderr);
-  std::fputs("       --------------------WARNING----------------------\n", stderr);
-  std::fputs("       THE COHESIVE STRENGTH IS 0 FOR ROCK ACCORING TO THE INPUT\n", stderr);
-  std::fputs("       DATA. PLEASE ENTER THE CORRECT VALUE AND RUN IT AGAIN.\n", stderr);
+[[noreturn]] void zero_rock_strength(const Store& store) {
+  console(store, ConsoleText::Note,
+          "\n"
+          "       --------------------WARNING----------------------\n"
+          "       THE COHESIVE STRENGTH IS 0 FOR ROCK ACCORING TO THE INPUT\n"
+          "       DATA. PLEASE ENTER THE CORRECT VALUE AND RUN IT AGAIN.\n");
   stop_code("");
 }
 
@@ -102,8 +103,8 @@ SideCurve rock_side(double su, double gam, double b, double x, double pf) {
   return c;
 }
 
-double weak_rock_mean_strength(const PyLayers& L, int n, double D, double qu) {
-  if (n > 0) return 0.5 * (qu + strength_at(L, Strength::C, L.ZT[n] + kBelowTop));
+double weak_rock_mean_strength(const Store& store, const PyLayers& L, int n, double D, double qu) {
+  if (n > 0) return 0.5 * (qu + strength_at(store, L, Strength::C, L.ZT[n] + kBelowTop));
   const double dt = L.SDZ[0], ct = L.SDC[0], db = L.SDZ[1], cb = L.SDC[1];
   if (D - dt < kAtLayerTop) return qu;
   const double cD = db > dt ? ct + (D - dt) * (cb - ct) / (db - dt) : ct;
@@ -145,7 +146,7 @@ void ROCK(Store& store, PyLayers& L, OutFile& file, int /*n*/, int first, int la
   const double b = s.WP;
   for (int j = first; j <= last; ++j) {
     const double D = L.DPY[j];
-    const double su = 0.5 * strength_at(L, Strength::C, D);
+    const double su = 0.5 * strength_at(store, L, Strength::C, D);
     const double X = curve_X(store, D);
     const double pf = PFACT(store, X);
     const double yf = YFACT(store, X);
@@ -172,10 +173,10 @@ void WEAKRK(Store& store, PyLayers& L, OutFile& file, int n, int first, int last
   const double eu = s.KPY[L.LSOIL[n]];
   for (int j = first; j <= last; ++j) {
     const double D = L.DPY[j];
-    const double qu = strength_at(L, Strength::C, D);
-    if (j > first && qu < 1.0e-10) zero_rock_strength();
-    const double rqd = strength_at(L, Strength::KOPT, D);
-    const double krm = strength_at(L, Strength::E50, D);
+    const double qu = strength_at(store, L, Strength::C, D);
+    if (j > first && qu < 1.0e-10) zero_rock_strength(store);
+    const double rqd = strength_at(store, L, Strength::KOPT, D);
+    const double krm = strength_at(store, L, Strength::E50, D);
     // The curve divides by the strain factor and the modulus, and a negative
     // strength reduction would take a root of a negative number.
     if (!(krm > 0.0)) input_error(where(n, D) + ": the strain factor E50 must be positive");
@@ -183,7 +184,7 @@ void WEAKRK(Store& store, PyLayers& L, OutFile& file, int n, int first, int last
     if (!(rqd >= 0.0 && rqd <= 100.0)) {
       input_error(where(n, D) + ": the rock quality designation must lie between 0 and 100");
     }
-    const double qa = weak_rock_mean_strength(L, n, D, qu);
+    const double qa = weak_rock_mean_strength(store, L, n, D, qu);
     const double X = curve_X(store, D);
     const double pf = PFACT(store, X);
     const double yf = YFACT(store, X);

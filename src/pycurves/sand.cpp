@@ -273,13 +273,13 @@ void SAND(Store& store, PyLayers& L, OutFile& file, int n, int first, int last) 
   double paprev = 0.0;
   for (int j = first; j <= last; ++j) {
     const double D = L.DPY[j];
-    const double phi = strength_at(L, Strength::PHI, D);
+    const double phi = strength_at(store, L, Strength::PHI, D);
     // Past a right angle the wedge has no geometry.
     if (!(phi < kPiSingle / 2.0)) {
       input_error("p-y layer " + std::to_string(n + 1) +
                   " (sand): the friction angle must be below 90 degrees");
     }
-    double k = strength_at(L, Strength::KPY, D);
+    double k = strength_at(store, L, Strength::KPY, D);
     for (const bool exc : {true, false}) {
       const double x = side_depth(store.soil, D, exc);
       const double gam = exc ? GAMEXC(store, x) : GAMBAK(store, x);

@@ -2,7 +2,6 @@
 // strength values at depth, p- and y-multipliers, and the curve output.
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -133,16 +132,16 @@ Integral excavation(Store& store, double x) {
 
 double mean(const Integral& r) { return r.L > 0.0 ? r.S / r.L : 0.0; }
 
-[[noreturn]] void beyond_strength(Strength col, double D) {
+[[noreturn]] void beyond_strength(const Store& store, Strength col, double D) {
   const bool c = col == Strength::C;
   for (int k = 0; k < 2; ++k) {
-    std::fputs("                             **** WARNING ****\n", stderr);
-    std::fputs(format(c ? "5X,'THE VALUE OF X =',D9.1,'IS BEYOND THE EXTENT OF'"
-                        : "5X,'THE VALUE OF X =',D9.1,' IS BEYOND THE EXTENT OF'",
-                      {D})
-                   .c_str(),
-               stderr);
-    std::fputs(c ? "     THE INPUT STRENGTH CURVE\n" : "     THE INPUT PHI CURVE\n", stderr);
+    console(store, ConsoleText::Note, "                             **** WARNING ****\n");
+    console(store, ConsoleText::Note,
+            format(c ? "5X,'THE VALUE OF X =',D9.1,'IS BEYOND THE EXTENT OF'"
+                     : "5X,'THE VALUE OF X =',D9.1,' IS BEYOND THE EXTENT OF'",
+                   {D}));
+    console(store, ConsoleText::Note,
+            c ? "     THE INPUT STRENGTH CURVE\n" : "     THE INPUT PHI CURVE\n");
   }
   stop_code(c ? "1" : "");
 }
@@ -226,7 +225,7 @@ void build_side_profiles(Store& store) {
   dry_above(e, s.ZWE);
 }
 
-double strength_at(const PyLayers& L, Strength col, double D) {
+double strength_at(const Store& store, const PyLayers& L, Strength col, double D) {
   const auto* v = &L.SDC;
   switch (col) {
     case Strength::C:
@@ -246,7 +245,7 @@ double strength_at(const PyLayers& L, Strength col, double D) {
       break;
   }
   double out = 0.0;
-  if (!lookup(L.NSD, L.SDZ, *v, col == Strength::C, D, out)) beyond_strength(col, D);
+  if (!lookup(L.NSD, L.SDZ, *v, col == Strength::C, D, out)) beyond_strength(store, col, D);
   return out;
 }
 

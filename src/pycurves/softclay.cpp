@@ -124,8 +124,8 @@ void SOFTCL(Store& store, PyLayers& L, OutFile& file, int n, int first, int last
   double vprev = 0.0;
   for (int j = first; j <= last; ++j) {
     const double D = L.DPY[j];
-    const double c = strength_at(L, Strength::C, D);
-    double e50 = strength_at(L, Strength::E50, D);
+    const double c = strength_at(store, L, Strength::C, D);
+    double e50 = strength_at(store, L, Strength::E50, D);
     if (!(e50 > 0.0)) e50 = default_e50(store.control.IUNIT, c);
     for (const bool exc : {true, false}) {
       const double x = side_depth(store.soil, D, exc);

@@ -161,9 +161,9 @@ void STIFFW(Store& store, PyLayers& L, OutFile& file, int n, int first, int last
   double sum = 0.0, cprev = 0.0, pcprev = 0.0;
   for (int j = first; j <= last; ++j) {
     const double D = L.DPY[j];
-    const double c = strength_at(L, Strength::C, D);
-    double e50 = strength_at(L, Strength::E50, D);
-    double k = strength_at(L, Strength::KPY, D);
+    const double c = strength_at(store, L, Strength::C, D);
+    double e50 = strength_at(store, L, Strength::E50, D);
+    double k = strength_at(store, L, Strength::KPY, D);
     const StiffClayDefaults def = stiff_clay_defaults(store.control.IUNIT, c);
     if (!(e50 > 0.0)) e50 = def.e50;
     if (!(k > 0.0)) k = def.kpy;
@@ -280,9 +280,9 @@ void STIFFD(Store& store, PyLayers& L, OutFile& file, int n, int first, int last
   double puprev = 0.0;
   for (int j = first; j <= last; ++j) {
     const double D = L.DPY[j];
-    const double c = strength_at(L, Strength::C, D);
+    const double c = strength_at(store, L, Strength::C, D);
     const double ca = stiff_clay_dry_mean(store, L, n, D);
-    double e50 = strength_at(L, Strength::E50, D);
+    double e50 = strength_at(store, L, Strength::E50, D);
     if (!(e50 > 0.0)) e50 = stiff_clay_defaults(store.control.IUNIT, c).e50;
     for (const bool exc : {true, false}) {
       const double x = side_depth(store.soil, D, exc);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 #include "engine/run_end.h"
@@ -113,7 +112,7 @@ void read_back_py_curves(Store& store) {
   py.NCURVE = 0;  // until every curve of the file is read
   int count = 0;
   file.read("P-Y CURVE FILE COUNT", {count});
-  std::fputs(free_line({count}).c_str(), stderr);
+  console(store, ConsoleText::Note, free_line({count}));
   const int nupy = std::max(c.NUPY, 0);
   // Soil springs lead the file but are not p-y curves of the plot data.
   const bool springs = c.KEP == 4 && nupy > 0;

@@ -1,5 +1,8 @@
 /* Calls the engine through its C interface: the handshake, a run that
- * completes, a run with a missing input data file, and the status function. */
+ * completes, a run with a missing input data file, the status function, and
+ * the console lines of a run with generated p-y curves on standard error.
+ * usage: korven_c_entry_test WORKDIR GENERATED_SOIL_INPUT */
+#include <fcntl.h>
 #include <stdio.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -39,12 +42,47 @@ static int file_contains(const char *path, const char *text) {
   return strstr(buf, text) != NULL;
 }
 
+/* Runs input once with standard error sent to a file, and reads the file
+ * back into err (at most size - 1 bytes). Returns the status of the run. */
+static int32_t run_capturing_stderr(const char *input, char *err, size_t size) {
+  char names[1024];
+  int32_t status = KORVEN_NO_RUN;
+  int saved, fd;
+  FILE *f;
+  size_t n = 0;
+  snprintf(names, sizeof names,
+           "0.1.0\nline two\nline three\n0\n%s\nsoil.out\nsoil.plt\nsoil.mon\nsoil.pyc\n"
+           "soil.ept\n",
+           input);
+  write_file("NAMES.dat", names);
+  fflush(stderr);
+  saved = dup(STDERR_FILENO);
+  fd = open("console.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (saved >= 0 && fd >= 0 && dup2(fd, STDERR_FILENO) >= 0) {
+    if (IKORVEN(KORVEN_HANDSHAKE_FIRST, KORVEN_HANDSHAKE_SECOND) == 0) {
+      status = IKORVEN_STATUS(NULL, 0);
+    }
+    fflush(stderr);
+    dup2(saved, STDERR_FILENO);
+  }
+  if (fd >= 0) close(fd);
+  if (saved >= 0) close(saved);
+  f = fopen("console.txt", "r");
+  if (f != NULL) {
+    n = fread(err, 1, size - 1, f);
+    fclose(f);
+  }
+  err[n] = '\0';
+  return status;
+}
+
 static const char *names_text =
     "0.1.0\nline two\nline three\n0\nwall.dat\nwall.out\nwall.plt\nwall.mon\nwall.pyc\nwall.ept\n";
 
 int main(int argc, char **argv) {
   char message[256];
-  if (argc < 2) return 2;
+  char err[4096];
+  if (argc < 3) return 2;
   mkdir(argv[1], 0755);
   if (chdir(argv[1]) != 0) return 2;
   remove("NAMES.dat");
@@ -84,6 +122,11 @@ int main(int argc, char **argv) {
   /* A short buffer receives a terminated prefix. */
   CHECK(IKORVEN_STATUS(message, 4) == KORVEN_NOT_HELD);
   CHECK(strlen(message) == 3);
+
+  /* Generated p-y curves: the generator's line and the curve count, byte
+   * for byte, on standard error, where a front end of the library reads them. */
+  CHECK(run_capturing_stderr(argv[2], err, sizeof err) == KORVEN_COMPLETED);
+  CHECK(strcmp(err, " READ SOIL DATA....\n5\n") == 0);
 
   return failures == 0 ? 0 : 1;
 }

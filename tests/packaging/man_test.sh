@@ -20,8 +20,9 @@ need() {
   fi
 }
 for word in "korven run INPUT" "korven report RUNDIR" "korven reference [RECORD]" --markdown --out --html "--json FILE" "--csv DIR" \
-  "--jobs N" --help --version SOURCE_DATE_EPOCH NAMES.dat "EXIT STATUS" "0 every run completed" \
-  "1 a run ended on an error stop" "2 usage error" EXAMPLES; do
+  "--jobs N" --help --version SOURCE_DATE_EPOCH NAMES.dat "EXIT STATUS" "0 every problem of every input completed" \
+  "1 a problem did not complete" "MAX ALLOWABLE DEFLECTION EXCEEDED" "2 usage error" \
+  "inputs did not complete" EXAMPLES; do
   need "$word"
 done
 "$cli" --help >"$scratch/help.txt" 2>&1 || true
