@@ -19,12 +19,15 @@
 #include "CLI/CLI.hpp"
 #include "cli/export.h"
 #include "cli/html.h"
+#include "cli/model_commands.h"
 #include "cli/plotdata.h"
 #include "cli/record.h"
 #include "engine/entry.h"
 #include "engine/store.h"
 #include "engine/summary.h"
 #include "korven.h"
+#include "model/check.h"
+#include "model/load.h"
 #include "model/reference.h"
 
 namespace korven::cli {
@@ -38,8 +41,15 @@ const char* kDescription =
     "usage: korven run INPUT... [--out DIR] [--html] [--json FILE] [--csv DIR] [--jobs N]\n"
     "                  [--verbose]\n"
     "       korven report RUNDIR\n"
+    "       korven new cantilever|anchored|braced|soldier-pile [--si] [-o FILE]\n"
+    "       korven check INPUT...\n"
+    "       korven convert INPUT --to toml|json|dat [-o FILE]\n"
     "       korven reference [RECORD] [--markdown]\n"
+    "       korven schema\n"
     "       korven --help | --version\n"
+    "\n"
+    "An input is a file of classic records or a named input (.toml or .json); start\n"
+    "one with korven new, see what korven understands with korven check.\n"
     "\n"
     "run analyses the retaining-wall problems of each input data file and writes the\n"
     "report (.out), plot data (.plt), monitoring (.mon), p-y curve (.pyc) and\n"
@@ -111,9 +121,10 @@ class Progress {
 
 // One input of the command line and where its files go.
 struct Job {
-  fs::path input;  // absolute path of the input data file
+  fs::path input;  // absolute path of the input file (classic records, TOML or JSON)
   fs::path dir;    // output folder
-  RunPaths paths;  // files of the run
+  RunPaths paths;  // files of the run; for a named input, paths.input is its classic translation
+  bool named = false;  // the input is TOML or JSON
 };
 
 void print_summary(const RunRecord& r, const RunPaths& p, const std::vector<Shortfall>& missed) {
@@ -197,10 +208,11 @@ bool run_one(const Job& job, const Options& opt, Progress& progress, const std::
                   " characters or not one line: " + s);
     }
   }
-  const std::vector<fs::path> outputs = {p.report,  p.plot,     p.monitor, p.pycurves,
-                                         p.eptable, p.record(), p.page(),  job.dir / "NAMES.dat"};
+  std::vector<fs::path> outputs = {p.report,  p.plot,     p.monitor, p.pycurves,
+                                   p.eptable, p.record(), p.page(),  job.dir / "NAMES.dat"};
+  if (job.named) outputs.push_back(p.input);
   for (const fs::path& f : outputs) {
-    if (fs::equivalent(f, p.input, ec)) {
+    if (fs::equivalent(f, job.input, ec)) {
       return fail(
           "the input data file is also an output file of its run; rename it or choose "
           "another --out folder");
@@ -214,6 +226,29 @@ bool run_one(const Job& job, const Options& opt, Progress& progress, const std::
   for (const fs::path& f : {p.report, p.plot, p.monitor, p.pycurves, p.eptable, p.record()}) {
     if (fs::symlink_status(f, ec).type() == fs::file_type::regular) fs::remove(f, ec);
   }
+  // The input as korven check reads it: a named input is translated into the
+  // classic records the engine reads, and the values that look typed in the
+  // wrong unit are told before the run. A classic input the converter cannot
+  // read is left to the engine, which says why.
+  std::vector<std::string> warnings;
+  try {
+    const model::Deck deck = model::load_input(job.input.string());
+    if (job.named) {
+      std::ofstream classic(p.input, std::ios::binary);
+      classic << model::render(deck, model::InputForm::Classic);
+      classic.close();
+      if (!classic) return fail("cannot write " + p.input.string());
+    }
+    for (const model::CheckWarning& w : model::check_deck(deck).warnings) {
+      warnings.push_back(w.where + ": " + w.message);
+      progress.message("korven: warning: " + warnings.back() + "\n");
+    }
+  } catch (const model::LoadError& e) {
+    if (job.named) {
+      progress.message(std::string("korven: ") + e.what() + "\n");
+      return false;
+    }
+  }
   {
     std::ofstream names(job.dir / "NAMES.dat");
     names << KORVEN_VERSION_TEXT << "\nkorven command line\n" << p.input.string() << "\n0\n";
@@ -225,6 +260,8 @@ bool run_one(const Job& job, const Options& opt, Progress& progress, const std::
 
   RunRecord record;
   record.input = p.input.string();
+  if (job.named) record.named = job.input.string();
+  record.warnings = warnings;
   auto store = std::make_unique<Store>();
   store->run.observer = [&](ProblemEvent event, const Store& st) {
     ProblemSummary s = summarize_problem(st, event);
@@ -395,6 +432,9 @@ int run_command(Options opt) {
       return 2;
     }
     job.paths = run_paths(job.input, job.dir);
+    // A named input runs as its classic translation, kept beside the results.
+    job.named = model::form_of(in) != model::InputForm::Classic;
+    if (job.named) job.paths.input = job.dir / (job.input.filename().string() + ".dat");
     jobs.push_back(std::move(job));
   }
 
@@ -492,6 +532,28 @@ int main(int argc, char** argv) {
       "RECORD", reference_record, "record name (WALL) or place in the named input (soil.layer)");
   reference->add_flag("--markdown", markdown, "write the whole reference as Markdown")
       ->excludes(record_option);
+  std::string convert_in, convert_to, convert_out;
+  CLI::App* convert =
+      app.add_subcommand("convert", "write an input as TOML, JSON or classic records");
+  convert->add_option("INPUT", convert_in, "input file (classic records, .toml or .json)")
+      ->required();
+  convert->add_option("--to", convert_to, "toml, json or dat")
+      ->required()
+      ->check(CLI::IsMember({"toml", "json", "dat"}));
+  convert->add_option("-o,--output", convert_out, "file to write (default: standard output)");
+  std::vector<std::string> check_inputs;
+  CLI::App* check = app.add_subcommand(
+      "check", "say what an input holds and warn of values that look wrong, without solving");
+  check->add_option("INPUT", check_inputs, "input files (classic records, .toml or .json)")
+      ->required();
+  CLI::App* schema = app.add_subcommand("schema", "print the JSON Schema of the named input");
+  std::string new_kind, new_out;
+  bool new_si = false, new_force = false;
+  CLI::App* make = app.add_subcommand("new", "write a commented TOML input to start from");
+  make->add_option("KIND", new_kind, "cantilever, anchored, braced or soldier-pile")->required();
+  make->add_flag("--si", new_si, "in SI units (default: English units)");
+  make->add_option("-o,--output", new_out, "file to write (default: standard output)");
+  make->add_flag("--force", new_force, "overwrite the file if it exists");
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
@@ -504,5 +566,9 @@ int main(int argc, char** argv) {
   }
   if (run->parsed()) return run_command(opt);
   if (reference->parsed()) return reference_command(reference_record, markdown);
+  if (convert->parsed()) return convert_command(convert_in, convert_to, convert_out);
+  if (check->parsed()) return check_command(check_inputs);
+  if (schema->parsed()) return schema_command();
+  if (make->parsed()) return new_command(new_kind, new_si, new_out, new_force);
   return report_command(rundir);
 }

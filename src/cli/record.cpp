@@ -156,11 +156,14 @@ nlohmann::json record_json(const RunRecord& r) {
                         {"water_front", s.water_front},
                         {"sections", sections}});
   }
-  return {{"input", r.input},
-          {"status", r.status},
-          {"ending", status_text(r.status)},
-          {"message", r.message},
-          {"problems", problems}};
+  nlohmann::json out = {{"input", r.input},
+                        {"status", r.status},
+                        {"ending", status_text(r.status)},
+                        {"message", r.message},
+                        {"problems", problems},
+                        {"warnings", r.warnings}};
+  if (!r.named.empty()) out["named_input"] = r.named;
+  return out;
 }
 
 RunRecord record_from_json(const nlohmann::json& j) {
@@ -168,6 +171,8 @@ RunRecord record_from_json(const nlohmann::json& j) {
   r.input = j.at("input").get<std::string>();
   r.status = j.at("status").get<int>();
   r.message = j.at("message").get<std::string>();
+  if (j.contains("named_input")) r.named = j.at("named_input").get<std::string>();
+  if (j.contains("warnings")) r.warnings = j.at("warnings").get<std::vector<std::string>>();
   for (const nlohmann::json& p : j.at("problems")) {
     ProblemSummary s;
     s.number = p.at("number").get<int>();

@@ -40,6 +40,8 @@ struct RunRecord {
   int status = 0;                        // KORVEN_* code of the run
   std::string message;                   // the run's closing message
   std::vector<ProblemSummary> problems;  // every problem that started, in order
+  std::string named;                     // the named input (TOML, JSON) it was translated from
+  std::vector<std::string> warnings;     // implausible values korven check found
 };
 
 // How a run ended, in words; a generic text for a code this program does

@@ -338,7 +338,8 @@ class NamedSource : public RecordSource {
       fault(path, std::string("missing required value: ") + f.meaning +
                       (unit_text(f.unit, si_)[0] != '\0'
                            ? std::string(" (") + unit_text(f.unit, si_) + ")"
-                           : std::string()));
+                           : std::string()) +
+                      strangers(spec.place, elem));
     }
     if (v.given) {
       seen_.insert(seen_key);
@@ -348,6 +349,27 @@ class NamedSource : public RecordSource {
       const double iunit = v.given ? v.number : last("CONTROL", k);
       si_ = iunit == 2;
     }
+  }
+
+  // "; \"unit_wieght\" is no key of this table" for the keys of an element
+  // that no record of its place knows: most likely the missing one, mistyped.
+  static std::string strangers(const char* place, const json* elem) {
+    if (elem == nullptr || !elem->is_object()) return "";
+    std::string out;
+    for (const auto& [key, value] : elem->items()) {
+      if (value.is_object() || (value.is_array() && !value.empty() && value[0].is_object())) {
+        continue;
+      }
+      if (record_with(place, key) != nullptr || key == kContinueKey) continue;
+      bool list = false;
+      for (const RecordSpec& r : record_table()) {
+        const std::string inner = std::string(place).empty() ? key + "[]" : std::string(place) + "." + key + "[]";
+        list = list || inner == r.place;
+      }
+      if (list) continue;
+      out += (out.empty() ? "; " : ", ") + ("\"" + key + "\"");
+    }
+    return out.empty() ? out : out + " is not a key korven knows here";
   }
 
   void count(const FieldSpec& f, const std::vector<int>& where, const json* value,
