@@ -204,13 +204,18 @@ TEST(Cli, ExitStatusAndLastLineOfEachEnding) {
     if (*e.not_said != '\0') {
       EXPECT_EQ(count_of(r.out + r.err, e.not_said), 0u) << r.out;
     }
+    // korven check's warnings come first; the soil of the stop-code input
+    // ends above the tip, which is the hint its stop needs.
+    std::string err = r.err;
+    while (err.rfind("korven: warning: ", 0) == 0) err.erase(0, err.find('\n') + 1);
+    EXPECT_EQ(err != r.err, e.name == std::string("stop-code")) << r.err;
     if (e.completed) {
-      EXPECT_EQ(r.err, "");
+      EXPECT_EQ(err, "");
     } else {
       const std::string said = e.said.substr(0, e.said.find(':'));
-      EXPECT_EQ(r.err.rfind("korven: " + input + ": " + e.said, 0), 0u) << r.err;
-      EXPECT_EQ(count_of(r.err, "\n"), 1u) << r.err;
-      EXPECT_EQ(count_of(r.err, said), 1u) << r.err;
+      EXPECT_EQ(err.rfind("korven: " + input + ": " + e.said, 0), 0u) << r.err;
+      EXPECT_EQ(count_of(err, "\n"), 1u) << r.err;
+      EXPECT_EQ(count_of(err, said), 1u) << r.err;
     }
     EXPECT_EQ(r.err.find(" *** "), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("READ SOIL DATA"), std::string::npos) << r.err;
@@ -247,7 +252,8 @@ TEST(Cli, MixOfInputsCountsThoseThatDidNotComplete) {
   EXPECT_EQ(count_of(one.err, "korven: " + dir + "/missing.dat: cannot read the input data file\n"),
             1u)
       << one.err;
-  EXPECT_EQ(count_of(one.err, "\n"), failing) << one.err;
+  // One line per input that failed, besides the warnings of korven check.
+  EXPECT_EQ(count_of(one.err, "\n") - count_of(one.err, "korven: warning: "), failing) << one.err;
 
   const Split three = korven_split("run" + inputs + " --out " + dir + "/one --jobs 3", dir);
   EXPECT_EQ(three.code, 1);
