@@ -96,22 +96,10 @@ void close_files(RunState& run) {
   run.work.clear();
 }
 
-}  // namespace
-
-void run_driver(Store& store) {
+// Opens the files named in store.run and runs every problem of the input.
+void run_named_files(Store& store) {
   RunState& run = store.run;
-  run.status = KORVEN_COMPLETED;
-  run.status_message.clear();
   try {
-    try {
-      read_names(store);
-    } catch (const RunEnd& end) {
-      // Nothing is open yet: the reason can only go to standard error.
-      run.status = KORVEN_INPUT_ERROR;
-      run.status_message = end.message;
-      ending_line(store, " " + end.message);
-      return;
-    }
     const bool input_open = run.input.open(run.input_path);
     run.report.open(run.report_path);
     run.plot.open(run.plot_path);
@@ -165,6 +153,30 @@ void run_driver(Store& store) {
     end_of_run(store);
   }
   close_files(run);
+}
+
+}  // namespace
+
+void run_driver(Store& store) {
+  RunState& run = store.run;
+  run.status = KORVEN_COMPLETED;
+  run.status_message.clear();
+  try {
+    read_names(store);
+  } catch (const RunEnd& end) {
+    // Nothing is open yet: the reason can only go to standard error.
+    run.status = KORVEN_INPUT_ERROR;
+    run.status_message = end.message;
+    ending_line(store, " " + end.message);
+    return;
+  }
+  run_named_files(store);
+}
+
+void run_files(Store& store) {
+  store.run.status = KORVEN_COMPLETED;
+  store.run.status_message.clear();
+  run_named_files(store);
 }
 
 }  // namespace korven
