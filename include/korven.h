@@ -1,9 +1,33 @@
 /* korven: calculation engine for flexible retaining walls.
  *
- * The caller writes NAMES.dat and the input data file into the current
- * folder, then calls IKORVEN with the pair of integers agreed at build time.
- * After the call, IKORVEN_STATUS tells how the run ended. The engine is not
- * re-entrant: one call at a time. */
+ * Two ways in:
+ *
+ * KORVEN_RUN runs one input data file into one output folder, with the
+ * paths given as arguments, on a store of its own. It reads no NAMES.dat,
+ * changes no folder and keeps nothing between calls, so several threads
+ * may call it at once on different inputs and folders; each run gives byte
+ * for byte what it gives alone.
+ *
+ * IKORVEN is the entry of a front end that writes NAMES.dat and the input
+ * data file into the current folder, then calls IKORVEN with the pair of
+ * integers agreed at build time; IKORVEN_STATUS then tells how the run
+ * ended. IKORVEN runs on the one store the library keeps for its lifetime:
+ * one call at a time, and what a problem leaves in the store (the p-y curves,
+ * the soil of an earlier problem) carries over into the next call.
+ *
+ * NAMES.dat holds ten lines, each read as text from its first character:
+ *   1  the version text of the front end (its first 12 characters are kept)
+ *   2  a text, read and not used
+ *   3  a text, read and not used
+ *   4  an integer, read and not used
+ *   5  the path of the input data file
+ *   6  the path of the report file
+ *   7  the path of the plot-data file
+ *   8  the path of the monitoring file
+ *   9  the path of the p-y curve file (written and read back by the engine)
+ *  10  the path of the earth-pressure table file (written and read back)
+ * A path is the line's first 255 characters with trailing blanks removed; a
+ * file that is missing is created, one that exists is rewritten. */
 #ifndef KORVEN_H
 #define KORVEN_H
 
@@ -20,6 +44,24 @@ extern "C" {
 #define KORVEN_STOP_CODE 3   /* a generator ended the run with a stop code; message holds it */
 #define KORVEN_INPUT_ERROR 4 /* the run files or the input data could not be read */
 #define KORVEN_NOT_HELD 5    /* nothing holds the wall (singular equations); message says where */
+
+/* Flags of KORVEN_RUN. */
+#define KORVEN_CONSOLE 1 /* pass the engine's console lines on to standard error */
+
+/* Runs every problem of the input data file `input` and writes the report
+ * (NAME.out), plot-data (NAME.plt), monitoring (NAME.mon), p-y curve
+ * (NAME.pyc) and earth-pressure table (NAME.ept) files into the folder
+ * `output_dir` (created when missing), NAME being the input's file name
+ * without its extension. Paths are the file system's bytes, relative ones
+ * taken from the current folder. The engine's console lines (progress and
+ * its warnings) are dropped unless flags holds KORVEN_CONSOLE. Returns one
+ * of the KORVEN_* codes above (KORVEN_INPUT_ERROR when a path is missing or
+ * the folder cannot be made); when message is not NULL and size is
+ * positive, copies the run's closing message into it (cut to size - 1
+ * characters, always terminated). Safe to call from several threads at
+ * once. */
+int32_t KORVEN_RUN(const char *input, const char *output_dir, int32_t flags, char *message,
+                   int32_t size);
 
 /* Runs every problem named by NAMES.dat in the current folder. Returns 1 and
  * does nothing else when first or second differs from the agreed pair;

@@ -13,6 +13,11 @@ Store& library_store();
 // Never lets an exception out.
 int32_t ikorven(Store& store, int32_t first, int32_t second);
 
+// Runs one input into one output folder on a store of its own (KORVEN_RUN).
+// Never lets an exception out.
+int32_t korven_run(const char* input, const char* output_dir, int32_t flags, char* message,
+                   int32_t size);
+
 // KORVEN_* code of the last run; copies its closing message into message.
 int32_t ikorven_status(const Store& store, char* message, int32_t size);
 

@@ -1,4 +1,4 @@
-// The two exported C functions of libkorven.
+// The exported C functions of libkorven.
 
 #include "engine/entry.h"
 #include "korven.h"
@@ -10,4 +10,11 @@ extern "C" __attribute__((visibility("default"))) int32_t IKORVEN(int32_t first,
 extern "C" __attribute__((visibility("default"))) int32_t IKORVEN_STATUS(char* message,
                                                                          int32_t size) {
   return korven::ikorven_status(korven::library_store(), message, size);
+}
+
+extern "C" __attribute__((visibility("default"))) int32_t KORVEN_RUN(const char* input,
+                                                                     const char* output_dir,
+                                                                     int32_t flags, char* message,
+                                                                     int32_t size) {
+  return korven::korven_run(input, output_dir, flags, message, size);
 }

@@ -1,0 +1,121 @@
+/* Calls KORVEN_RUN from several threads at once, each on its own input and
+ * output folder, and checks that every run wrote byte for byte what the same
+ * input wrote when run alone; and that the entry refuses missing arguments.
+ * usage: korven_c_threads_test WORKDIR INPUT... */
+#include <pthread.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+
+#include "korven.h"
+
+#define MAX_INPUTS 32
+#define ROUNDS 2 /* each input runs this many times at once */
+
+static int failures = 0;
+
+#define CHECK(cond)                                                            \
+  do {                                                                         \
+    if (!(cond)) {                                                             \
+      fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #cond); \
+      ++failures;                                                              \
+    }                                                                          \
+  } while (0)
+
+struct job {
+  const char *input;    /* input data file */
+  char dir[1024];       /* output folder */
+  int32_t status;       /* what KORVEN_RUN returned */
+  char message[256];    /* its closing message */
+};
+
+static void *run_job(void *arg) {
+  struct job *j = (struct job *)arg;
+  j->status = KORVEN_RUN(j->input, j->dir, 0, j->message, (int32_t)sizeof j->message);
+  return NULL;
+}
+
+/* Reads a whole file into a new buffer; NULL when it cannot. */
+static char *slurp(const char *path, long *size) {
+  FILE *f = fopen(path, "rb");
+  char *buf;
+  if (f == NULL) return NULL;
+  fseek(f, 0, SEEK_END);
+  *size = ftell(f);
+  fseek(f, 0, SEEK_SET);
+  buf = malloc((size_t)*size + 1);
+  if (buf != NULL && fread(buf, 1, (size_t)*size, f) != (size_t)*size) {
+    free(buf);
+    buf = NULL;
+  }
+  fclose(f);
+  return buf;
+}
+
+/* The file of that extension of a run of input into dir. */
+static void output_path(char *out, size_t size, const char *dir, const char *input,
+                        const char *ext) {
+  const char *name = strrchr(input, '/');
+  const char *dot;
+  name = name != NULL ? name + 1 : input;
+  dot = strrchr(name, '.');
+  snprintf(out, size, "%s/%.*s%s", dir, (int)(dot != NULL ? dot - name : (long)strlen(name)),
+           name, ext);
+}
+
+static int same_file(const char *a, const char *b) {
+  long na = -1, nb = -2;
+  char *x = slurp(a, &na), *y = slurp(b, &nb);
+  int same = x != NULL && y != NULL && na == nb && memcmp(x, y, (size_t)na) == 0;
+  if (!same) fprintf(stderr, "%s and %s differ\n", a, b);
+  free(x);
+  free(y);
+  return same;
+}
+
+int main(int argc, char **argv) {
+  static const char *exts[] = {".out", ".plt", ".mon", ".pyc", ".ept"};
+  struct job alone[MAX_INPUTS], together[MAX_INPUTS * ROUNDS];
+  pthread_t threads[MAX_INPUTS * ROUNDS];
+  char message[64];
+  int n = argc - 2, i, k, e;
+  if (argc < 3 || n > MAX_INPUTS) {
+    fprintf(stderr, "usage: %s WORKDIR INPUT...\n", argv[0]);
+    return 2;
+  }
+  mkdir(argv[1], 0777);
+
+  /* Missing arguments are refused, without a crash. */
+  CHECK(KORVEN_RUN(NULL, argv[1], 0, message, (int32_t)sizeof message) == KORVEN_INPUT_ERROR);
+  CHECK(strstr(message, "no input") != NULL);
+  CHECK(KORVEN_RUN(argv[2], NULL, 0, NULL, 0) == KORVEN_INPUT_ERROR);
+
+  for (i = 0; i < n; ++i) {
+    alone[i].input = argv[i + 2];
+    snprintf(alone[i].dir, sizeof alone[i].dir, "%s/alone-%d", argv[1], i);
+    run_job(&alone[i]);
+  }
+  for (k = 0; k < n * ROUNDS; ++k) {
+    together[k].input = argv[k % n + 2];
+    snprintf(together[k].dir, sizeof together[k].dir, "%s/together-%d", argv[1], k);
+    CHECK(pthread_create(&threads[k], NULL, run_job, &together[k]) == 0);
+  }
+  for (k = 0; k < n * ROUNDS; ++k) pthread_join(threads[k], NULL);
+  for (k = 0; k < n * ROUNDS; ++k) {
+    const struct job *a = &alone[k % n];
+    const struct job *t = &together[k];
+    CHECK(t->status == a->status);
+    CHECK(strcmp(t->message, a->message) == 0);
+    for (e = 0; e < 5; ++e) {
+      char pa[1200], pt[1200];
+      struct stat st;
+      output_path(pa, sizeof pa, a->dir, a->input, exts[e]);
+      output_path(pt, sizeof pt, t->dir, t->input, exts[e]);
+      if (stat(pa, &st) != 0) continue; /* a file this input does not write */
+      CHECK(same_file(pa, pt));
+    }
+  }
+  if (failures == 0) printf("%d runs on %d threads gave what each gives alone\n", n * ROUNDS, n * ROUNDS);
+  return failures == 0 ? 0 : 1;
+}
