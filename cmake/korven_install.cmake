@@ -27,6 +27,9 @@ set(korven_soname "libkorven.so.${PROJECT_VERSION_MAJOR}")
 # takes as the current folder.
 file(RELATIVE_PATH KORVEN_PYTHON_LIBRARY_RELATIVE
   "/p/${KORVEN_PYTHON_INSTALL_DIR}/korven" "/p/${CMAKE_INSTALL_LIBDIR}/${korven_soname}")
+# The Python package reads and writes named inputs through the program.
+file(RELATIVE_PATH KORVEN_PYTHON_PROGRAM_RELATIVE
+  "/p/${KORVEN_PYTHON_INSTALL_DIR}/korven" "/p/${CMAKE_INSTALL_BINDIR}/korven")
 file(RELATIVE_PATH korven_pc_to_prefix "/p/${CMAKE_INSTALL_LIBDIR}/pkgconfig" "/p")
 string(REGEX REPLACE "/$" "" korven_pc_to_prefix "${korven_pc_to_prefix}")
 
@@ -50,7 +53,7 @@ install(FILES ${PROJECT_BINARY_DIR}/korven.pc DESTINATION ${CMAKE_INSTALL_LIBDIR
 install(FILES man/korven.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 # The Python package: its sources as they are, with the settings file that
-# names this build's handshake pair and the installed library.
+# names this build's handshake pair, the installed library and the program.
 install(DIRECTORY python/korven DESTINATION ${KORVEN_PYTHON_INSTALL_DIR}
   FILES_MATCHING PATTERN "*.py"
   PATTERN "_settings.py" EXCLUDE
@@ -61,7 +64,7 @@ install(FILES ${PROJECT_BINARY_DIR}/python-install/_settings.py
   DESTINATION ${KORVEN_PYTHON_INSTALL_DIR}/korven)
 
 # The same package in the build tree (build/<dir>/python), using this
-# build's library: PYTHONPATH=build/<dir>/python python3 -c 'import korven'.
+# build's library and program: PYTHONPATH=build/<dir>/python python3 -c 'import korven'.
 file(GLOB korven_python_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/python/korven/*.py)
 foreach(source ${korven_python_sources})
   get_filename_component(name ${source} NAME)
@@ -70,6 +73,7 @@ foreach(source ${korven_python_sources})
   endif()
 endforeach()
 set(KORVEN_PYTHON_LIBRARY_RELATIVE "../../${korven_soname}")
+set(KORVEN_PYTHON_PROGRAM_RELATIVE "../../korven")
 configure_file(python/korven/_settings.py.in ${PROJECT_BINARY_DIR}/python/korven/_settings.py @ONLY)
 
 set(CPACK_GENERATOR DEB)

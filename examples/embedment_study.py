@@ -8,14 +8,18 @@ deflection against the embedment; with matplotlib it also plots them.
 
     PYTHONPATH=build/release/python python3 examples/embedment_study.py
 
-Each variant keeps the wall's section, tie back and the specified earth
-pressure diagram (cut off at the wall tip, where the pressure falls to
-zero), and gets user p-y curves every 6 ft from the excavation line down to
-the tip, with an ultimate resistance that grows with depth as in the
-example: 80, 480 and 960 lb/in at 0, 6 and 12 ft below the excavation,
-then 80 lb/in more per foot.
+The example is read as the named model (korven.load_named) and each variant
+changes its named values: the wall's increments and height, the bottom of
+its one section, the specified earth pressure diagram (cut off at the wall
+tip, where the pressure falls to zero) and the user p-y curves, one every
+6 ft from the excavation line down to the tip, with an ultimate resistance
+that grows with depth as in the example: 80, 480 and 960 lb/in at 0, 6 and
+12 ft below the excavation, then 80 lb/in more per foot. The section, the
+tie back and everything else stay as they are. Each variant is saved as a
+named input (JSON) and run.
 """
 
+import copy
 import os
 import sys
 import tempfile
@@ -24,15 +28,11 @@ import korven
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 EXCAVATION_FT = 18  # depth of the excavation line below the wall top
-DX = 12.0  # increment length, in
 
 # Shape of every p-y curve: deflections (in) and resistance as a fraction of
 # the ultimate resistance (positive resistance at negative deflection).
 CURVE_Y = [-10.0, -3.0, -1.0, -0.2, 0.0, 0.2, 1.0, 3.0, 10.0]
 CURVE_P = [1.0, 1.0, 0.75, 0.25, 0.0, -0.25, -0.75, -1.0, -1.0]
-
-# The example's specified earth pressure: (depth in, pressure psi).
-PRESSURE = [(0.0, 0.0), (43.2, 38.6), (216.0, 38.6), (300.0, 15.0), (360.0, 0.0)]
 
 
 def ultimate_resistance(depth_ft):
@@ -42,56 +42,52 @@ def ultimate_resistance(depth_ft):
     return 480.0 + 80.0 * (depth_ft - 6.0)
 
 
-def pressure_to(tip):
-    """The example's diagram down to the tip (in), zero at and below 360 in."""
-    points = [(z, p) for z, p in PRESSURE if z < tip]
-    if tip <= PRESSURE[-1][0]:
-        for (z0, p0), (z1, p1) in zip(PRESSURE, PRESSURE[1:]):
+def pressure_to(diagram, tip):
+    """The diagram ([depth in, pressure lb/in] points) down to the tip (in):
+    cut there, or carried on at zero pressure below its last point. Cut
+    pressures are kept to a tenth, as the example gives its values."""
+    points = [[z, p] for z, p in diagram if z < tip]
+    last_depth = diagram[-1][0]
+    if tip <= last_depth:
+        for (z0, p0), (z1, p1) in zip(diagram, diagram[1:]):
             if z0 < tip <= z1:
-                points.append((tip, p0 + (p1 - p0) * (tip - z0) / (z1 - z0)))
+                points.append([tip, round(p0 + (p1 - p0) * (tip - z0) / (z1 - z0), 1)])
     else:
-        points += [PRESSURE[-1], (tip, 0.0)]
+        points += [list(diagram[-1]), [tip, 0.0]]
     return points
 
 
 def variant(example, embedment_ft):
-    """The example input with a wall embedment_ft below the excavation."""
-    lines = example.splitlines()
+    """A copy of the example's named model (as korven.load_named gives it)
+    with the wall embedment_ft below the excavation line."""
+    model = copy.deepcopy(example)
     length_ft = EXCAVATION_FT + embedment_ft
-    ninc = int(round(length_ft * 12.0 / DX))
+    wall = model["wall"]
+    wall["increments"] = int(round(length_ft * 12.0 / wall["increment_length"]))
+    wall["height"] = length_ft * 12.0  # in
+    (section,) = model["wall_section"]
+    section["bottom"] = float(length_ft)  # the one wall section reaches the tip (ft)
+    model["specified_pressure"] = pressure_to(example["specified_pressure"], length_ft * 12.0)
     stations = list(range(EXCAVATION_FT, length_ft, 6)) + [length_ft]
-
-    control = lines[1].split()
-    control[7] = str(len(stations))  # NUPY: the user p-y curves
-    wall = lines[2].split()
-    wall[0] = str(ninc)  # NINC
-    wall[6] = "%.1f" % (length_ft * 12.0)  # HWALL, in
-    wallsec = lines[3].split()
-    wallsec[1] = "%.1f" % length_ft  # the one wall section reaches the tip (ft)
-    pressure_count = lines.index("5")  # EPCOUNT of the example's diagram
-
-    out = [lines[0], " ".join(control), " ".join(wall), " ".join(wallsec)]
-    out += lines[4:pressure_count]
-    points = pressure_to(length_ft * 12.0)
-    out.append(str(len(points)))
-    out += ["%.1f %.1f" % point for point in points]
+    model["py_curve"] = []
     for station in stations:
         pu = ultimate_resistance(station - EXCAVATION_FT)
-        out.append("%d %d 1.0 1.0" % (station, len(CURVE_Y)))
-        out += ["%.1f %.1f" % (y, f * pu) for y, f in zip(CURVE_Y, CURVE_P)]
-    out.append("0")  # CONTINUE: no further problem
-    return "\n".join(out) + "\n"
+        model["py_curve"].append({
+            "station": station,
+            "p_multiplier": 1.0,
+            "y_multiplier": 1.0,
+            "points": [[y, round(f * pu, 1)] for y, f in zip(CURVE_Y, CURVE_P)],
+        })
+    return model
 
 
 def main():
-    with open(os.path.join(HERE, "anchored-wall.dat")) as f:
-        example = f.read()
+    example = korven.load_named(os.path.join(HERE, "anchored-wall.dat"))
     rows = []
     with tempfile.TemporaryDirectory(prefix="embedment-") as folder:
         for embedment in range(6, 19, 2):
-            path = os.path.join(folder, "embedment-%02d.dat" % embedment)
-            with open(path, "w") as f:
-                f.write(variant(example, embedment))
+            path = os.path.join(folder, "embedment-%02d.json" % embedment)
+            korven.save_named(variant(example, embedment), path)
             try:
                 wall = korven.run(path).problems[0]
             except korven.KorvenError as e:

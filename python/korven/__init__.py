@@ -5,6 +5,17 @@
     wall = run.problems[0]
     print(wall.largest("moment"), wall.stations[0]["deflection"])
 
+    model = korven.load_named("examples/anchored-wall.dat")
+    model["wall"]["deflection_limit"] = 3.0
+    korven.save_named(model, "wall.json")
+    korven.run("wall.json")
+
+run takes classic input data files and named inputs (.toml, .json);
+load_named gives any input as the named model, a dict whose keys are the
+readable names of `korven reference`, and save_named writes one as JSON.
+Named inputs are read and written by the korven program (korven convert),
+found through KORVEN_PROGRAM, beside the package's installed tree or on PATH.
+
 Each call runs the engine (libkorven, through ctypes) in a child process of
 its own, in a temporary working folder that holds the run's NAMES.dat, so
 every call gives exactly what the same input gives when run alone and the
@@ -21,9 +32,13 @@ import threading
 
 from . import _plotdata, _settings
 from ._library import LibraryNotFound, find_library
+from ._program import ConversionFailed, ProgramNotFound, find_program, is_named
+from ._program import convert as _convert
 
 __all__ = [
     "run",
+    "load_named",
+    "save_named",
     "Run",
     "Problem",
     "KorvenError",
@@ -33,6 +48,8 @@ __all__ = [
     "NotHeld",
     "LibraryNotFound",
     "find_library",
+    "ProgramNotFound",
+    "find_program",
     "__version__",
 ]
 
@@ -97,7 +114,7 @@ _UNITS = {
 class KorvenError(Exception):
     """A run that did not complete. `status` is the engine's status code,
     `message` its closing message and `run` the Run with whatever the
-    engine wrote before it stopped."""
+    engine wrote before it stopped (None when the engine did not run)."""
 
     def __init__(self, text, status=None, message="", run=None):
         super().__init__(text)
@@ -107,7 +124,9 @@ class KorvenError(Exception):
 
 
 class InputError(KorvenError):
-    """The run files or the input data could not be read."""
+    """The run files or the input data could not be read. For a named input
+    that the korven program cannot translate, `message` is the program's
+    message (file, line, key) and `run` is None."""
 
 
 class StopCode(KorvenError):
@@ -395,8 +414,26 @@ def _run_child(library, workdir):
     return outcome, stderr
 
 
+def _input_error(failure):
+    # The program's message names the file, line and key already.
+    return InputError(str(failure), INPUT_ERROR, str(failure))
+
+
+def _as_argument(path):
+    """path as the program should get it: as the caller named it, so that
+    its messages name it so too, but never taken for an option."""
+    return os.path.join(".", path) if path.startswith("-") else path
+
+
 def run(input_path, out_dir=None):
-    """Runs every problem of the input data file input_path and returns a Run.
+    """Runs every problem of the input input_path and returns a Run.
+
+    The input is a classic input data file, or a named input (.toml or
+    .json) that the korven program translates into one first; that
+    translation, named after the input with .dat added, is written into
+    the run's folder (out_dir when given), as the program does. A named
+    input that cannot be translated raises InputError with the program's
+    message.
 
     With out_dir the report (.out), plot data (.plt), monitoring (.mon),
     p-y curve (.pyc) and earth-pressure table (.ept) files are kept there,
@@ -405,9 +442,11 @@ def run(input_path, out_dir=None):
     NotHeld (all KorvenError) when the run does not complete, with the engine's
     message and the partial Run.
     """
-    source = os.path.abspath(os.fspath(input_path))
+    given = os.fspath(input_path)
+    source = os.path.abspath(given)
     if not os.path.isfile(source):
         raise FileNotFoundError("cannot read the input data file %s" % input_path)
+    named = is_named(given)
     library = find_library()
     stem = os.path.splitext(os.path.basename(source))[0] or os.path.basename(source)
     with _lock, tempfile.TemporaryDirectory(prefix="korven-") as workdir:
@@ -415,7 +454,9 @@ def run(input_path, out_dir=None):
         os.makedirs(folder, exist_ok=True)
         base = os.path.join(folder, stem)
         paths = {
-            "input": source,
+            "input": (
+                os.path.join(folder, os.path.basename(source) + ".dat") if named else source
+            ),
             "report": base + ".out",
             "plot": base + ".plt",
             "monitor": base + ".mon",
@@ -427,8 +468,15 @@ def run(input_path, out_dir=None):
                 raise ValueError(
                     "path longer than %d characters or not one line: %s" % (_MAX_PATH, path)
                 )
+        if named:
+            try:
+                _convert(_as_argument(given), "dat", paths["input"])
+            except ConversionFailed as failure:
+                raise _input_error(failure) from None
         with open(os.path.join(workdir, "NAMES.dat"), "w", encoding="latin-1") as names:
-            names.write("%s\nkorven python package\n%s\n0\n" % (_settings.VERSION, source))
+            names.write(
+                "%s\nkorven python package\n%s\n0\n" % (_settings.VERSION, paths["input"])
+            )
             for key in ("input", "report", "plot", "monitor", "py", "earth_pressure"):
                 names.write(paths[key] + "\n")
         outcome, stderr = _run_child(library, workdir)
@@ -456,3 +504,33 @@ def run(input_path, out_dir=None):
             text += ": %s" % message
         raise error(text, status, message, result)
     return result
+
+
+def load_named(input_path):
+    """The named model of the input input_path (classic, .toml or .json) as
+    a dict, as `korven convert INPUT --to json` writes it: the keys are the
+    readable names of `korven reference` (wall, wall_section, py_curve, ...),
+    counts are the lengths of lists and numbers are in the units of the
+    problem's unit system. An input of several problems gives
+    {"problem": [model, ...]}. Raises InputError with the program's message
+    (file, line, key) when the input cannot be read."""
+    given = os.fspath(input_path)
+    if not os.path.isfile(given):
+        raise FileNotFoundError("cannot read the input data file %s" % input_path)
+    try:
+        return json.loads(_convert(_as_argument(given), "json"))
+    except ConversionFailed as failure:
+        raise _input_error(failure) from None
+
+
+def save_named(model, path):
+    """Writes the named model (a dict, as load_named gives it) as JSON to
+    path, which must end in .json so that run and the korven program read it
+    as a named input. The model is not checked here: run and load_named tell
+    its faults."""
+    target = os.fspath(path)
+    if not target.endswith(".json"):
+        raise ValueError("a named model is saved as JSON: the path must end in .json: %s" % target)
+    with open(target, "w", encoding="utf-8") as f:
+        json.dump(model, f, indent=2)
+        f.write("\n")

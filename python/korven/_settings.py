@@ -1,9 +1,11 @@
 """Settings agreed with libkorven at build time.
 
 ``cmake --install`` replaces this file with one holding the values the
-library was built with and the library's place relative to this package.
+library was built with and the places of the library and the program
+relative to this package.
 """
 
 VERSION = "0.1.0"  # version text written on the first line of NAMES.dat
 HANDSHAKE = (6173, 2718)  # the pair of integers that IKORVEN expects
 LIBRARY_RELATIVE = None  # path of the installed libkorven from this folder, when installed
+PROGRAM_RELATIVE = None  # path of the installed korven program from this folder, when installed

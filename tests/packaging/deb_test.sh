@@ -33,11 +33,13 @@ done
 
 cd "$scratch"
 [[ $("${host[@]}" "$root/usr/bin/korven" --version) == "korven $version" ]]
-env -u KORVEN_LIBRARY PYTHONPATH="$root/usr/lib/python3/dist-packages" PYTHONDONTWRITEBYTECODE=1 \
-  "${host[@]}" "$python" -c "
-import korven, sys
+env -u KORVEN_LIBRARY -u KORVEN_PROGRAM PYTHONPATH="$root/usr/lib/python3/dist-packages" \
+  PYTHONDONTWRITEBYTECODE=1 "${host[@]}" "$python" -c "
+import korven, os, sys
 run = korven.run(sys.argv[1])
 assert run.completed and run.problems[0].supports[0]['kind'] == 'tie back', run
 assert korven.__version__ == sys.argv[2]
-" "$source/examples/anchored-wall.dat" "$version"
+assert os.path.realpath(korven.find_program()) == os.path.realpath(sys.argv[3] + '/usr/bin/korven')
+assert korven.load_named(sys.argv[1])['wall']['increments'] == 30
+" "$source/examples/anchored-wall.dat" "$version" "$root"
 echo "deb test passed: $(basename "$deb")"

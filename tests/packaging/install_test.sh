@@ -49,14 +49,17 @@ cmp wall.plt "$scratch/run-cmake/wall.plt"
 "${host[@]}" "$prefix/bin/korven" run "$example" --out "$scratch/run-cli" >/dev/null
 cmp "$scratch/run-cli/anchored-wall.plt" "$scratch/run-cmake/wall.plt"
 
-# The installed Python package finds the installed library by itself.
+# The installed Python package finds the installed library and program by itself.
 cd "$scratch"
-env -u KORVEN_LIBRARY PYTHONPATH="$prefix/lib/python3/dist-packages" PYTHONDONTWRITEBYTECODE=1 \
-  "${host[@]}" "$python" -c "
+env -u KORVEN_LIBRARY -u KORVEN_PROGRAM PYTHONPATH="$prefix/lib/python3/dist-packages" \
+  PYTHONDONTWRITEBYTECODE=1 "${host[@]}" "$python" -c "
 import korven, os, sys
 run = korven.run(sys.argv[1])
 print(run)
 assert run.completed and len(run.problems[0].stations) == 31
 assert os.path.realpath(korven.find_library()).startswith(os.path.realpath(sys.argv[2]))
+assert os.path.realpath(korven.find_program()) == os.path.realpath(sys.argv[2] + '/bin/korven')
+korven.save_named(korven.load_named(sys.argv[1]), 'wall.json')
+assert korven.run('wall.json').problems[0].stations == run.problems[0].stations
 " "$example" "$prefix"
 echo "install test passed"

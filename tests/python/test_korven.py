@@ -1,9 +1,11 @@
 """The korven Python package over libkorven.
 
 Run by ctest with the system python3: PYTHONPATH names the package of the
-build tree, KORVEN_CLI the korven program and KORVEN_SOURCE_DIR the sources.
+build tree, KORVEN_CLI and KORVEN_PROGRAM the korven program and
+KORVEN_SOURCE_DIR the sources.
 """
 
+import json
 import math
 import os
 import shutil
@@ -12,6 +14,7 @@ import sys
 import tempfile
 import threading
 import unittest
+from unittest import mock
 
 import korven
 
@@ -371,6 +374,144 @@ class PlotDataReader(unittest.TestCase):
         self.assertEqual(first["earth_pressure"][1]["pcoh"], 12.0)
 
 
+class NamedInputs(Scratch):
+    """TOML and JSON inputs run as the program's classic translation; the
+    named model comes from, and goes back to, the korven program."""
+
+    def convert(self, source, to):
+        path = os.path.join(self.dir, "wall." + to)
+        subprocess.run([CLI, "convert", source, "--to", to, "-o", path], check=True)
+        return path
+
+    def test_named_inputs_give_what_the_program_gives(self):
+        classic = korven.run(EXAMPLE).problems[0]
+        for form in ("toml", "json"):
+            with self.subTest(form=form):
+                named = self.convert(EXAMPLE, form)
+                # The report names the folder of the translation, the same for both.
+                out = os.path.join(self.dir, "out-" + form)
+                mine = korven.run(named, out_dir=out)
+                ours = {e: read(os.path.join(out, "wall." + e)) for e in ("out", "plt", "mon")}
+                shutil.rmtree(out)
+                subprocess.run([CLI, "run", named, "--out", out], check=True,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                for ext, text in ours.items():
+                    self.assertEqual(text, read(os.path.join(out, "wall." + ext)), ext)
+                # The report names the translation that ran.
+                self.assertIn("Name of input data file     : wall.%s.dat" % form, mine.report)
+                (wall,) = mine.problems
+                self.assertEqual(wall.stations, classic.stations)
+                self.assertEqual(wall.supports, classic.supports)
+                self.assertEqual(wall.py_curves, classic.py_curves)
+
+    def test_the_named_model_of_every_form_is_the_same(self):
+        model = korven.load_named(EXAMPLE)
+        self.assertEqual(model["units"], "english")
+        self.assertEqual((model["wall"]["increments"], model["wall"]["height"]), (30, 360.0))
+        self.assertEqual(model["wall_section"], [{"top": 0.0, "bottom": 30.0, "cross_section": 1}])
+        self.assertEqual(model["specified_pressure"][1], [43.2, 38.6])
+        self.assertEqual([c["station"] for c in model["py_curve"]], [18, 24, 30])
+        self.assertEqual(model["py_curve"][2]["points"][0], [-10.0, 960.0])
+        for form in ("toml", "json"):
+            with self.subTest(form=form):
+                self.assertEqual(korven.load_named(self.convert(EXAMPLE, form)), model)
+        # Several problems are a list.
+        text = read(EXAMPLE)
+        both = korven.load_named(self.file("two.dat", with_wall(text, kcont=1) + text))
+        self.assertEqual(list(both), ["problem"])
+        self.assertEqual(len(both["problem"]), 2)
+        self.assertEqual(both["problem"][1], model)
+
+    def test_a_saved_model_runs_with_its_changes(self):
+        model = korven.load_named(EXAMPLE)
+        model["wall"]["deflection_limit"] = 1.0e-6
+        saved = os.path.join(self.dir, "soft.json")
+        korven.save_named(model, saved)
+        with open(saved, encoding="utf-8") as f:
+            self.assertEqual(json.load(f), model)
+        self.assertEqual(korven.load_named(saved), model)
+        (soft,) = korven.run(saved).problems
+        self.assertFalse(soft.completed)
+        self.assertRegex(soft.message, r"^MAX ALLOWABLE DEFLECTION EXCEEDED AT \d+ STATIONS$")
+        # Units written as text are the program's to read.
+        model["wall"]["deflection_limit"] = "6 in"
+        model["wall"]["height"] = "30 ft"
+        korven.save_named(model, saved)
+        self.assertEqual(korven.load_named(saved), korven.load_named(EXAMPLE))
+        self.assertEqual(korven.run(saved).problems[0].stations,
+                         korven.run(EXAMPLE).problems[0].stations)
+        # Only a .json path is read back as a named model.
+        with self.assertRaisesRegex(ValueError, r"\.json"):
+            korven.save_named(model, os.path.join(self.dir, "wall.dat"))
+
+    def test_faults_of_a_named_input_raise_input_error_with_the_programs_message(self):
+        model = korven.load_named(EXAMPLE)
+        typed = dict(model, wall=dict(model["wall"], increments="thirty"))
+        unknown = dict(model, wall=dict(model["wall"], bogus=1))
+        cases = [
+            ("syntax.toml", "title = \n", r"^\S*syntax\.toml:1: column \d+: "),
+            ("syntax.json", "{\"title\": \n", r"^\S*syntax\.json: not valid JSON"),
+            ("typed.json", json.dumps(typed), r"^\S*typed\.json\b.*wall\.increments: "),
+            ("unknown.json", json.dumps(unknown), r"^\S*unknown\.json: wall\.bogus: unknown key"),
+        ]
+        for name, text, message in cases:
+            path = self.file(name, text)
+            for call in (korven.run, korven.load_named):
+                with self.subTest(name=name, call=call.__name__):
+                    with self.assertRaises(korven.InputError) as caught:
+                        call(path)
+                    self.assertRegex(caught.exception.message, message)
+                    self.assertEqual(str(caught.exception), caught.exception.message)
+                    self.assertEqual(caught.exception.status, korven.INPUT_ERROR)
+                    self.assertIsNone(caught.exception.run)
+        with self.assertRaises(FileNotFoundError):
+            korven.load_named(os.path.join(self.dir, "none.toml"))
+
+    def test_a_path_that_looks_like_an_option_is_still_a_path(self):
+        here = os.getcwd()
+        shutil.copy(self.convert(EXAMPLE, "toml"), os.path.join(self.dir, "-wall.toml"))
+        os.chdir(self.dir)
+        try:
+            self.assertEqual(korven.load_named("-wall.toml"), korven.load_named(EXAMPLE))
+            self.assertTrue(korven.run("-wall.toml").completed)
+        finally:
+            os.chdir(here)
+
+
+class Program(Scratch):
+    """The korven program: KORVEN_PROGRAM, the one built or installed with
+    the package, then PATH."""
+
+    def test_found_through_the_environment_beside_the_package_and_on_path(self):
+        from korven import _settings
+
+        cli = os.path.realpath(CLI)
+        bin_dir = os.path.join(self.dir, "bin")
+        os.makedirs(bin_dir)
+        os.symlink(cli, os.path.join(bin_dir, "korven"))
+        with mock.patch.dict(os.environ, {"KORVEN_PROGRAM": CLI}):
+            self.assertEqual(korven.find_program(), os.path.abspath(CLI))
+        with mock.patch.dict(os.environ):
+            os.environ.pop("KORVEN_PROGRAM", None)
+            # The package of the build tree knows the program built with it.
+            self.assertEqual(os.path.realpath(korven.find_program()), cli)
+            with mock.patch.object(_settings, "PROGRAM_RELATIVE", None):
+                os.environ["PATH"] = bin_dir
+                self.assertEqual(korven.find_program(), os.path.join(bin_dir, "korven"))
+                self.assertEqual(korven.load_named(EXAMPLE)["wall"]["increments"], 30)
+                os.environ["PATH"] = self.dir
+                with self.assertRaisesRegex(korven.ProgramNotFound, "KORVEN_PROGRAM"):
+                    korven.find_program()
+                with self.assertRaises(korven.ProgramNotFound):
+                    korven.load_named(EXAMPLE)
+            os.environ["KORVEN_PROGRAM"] = os.path.join(self.dir, "no-such-program")
+            with self.assertRaisesRegex(korven.ProgramNotFound, "KORVEN_PROGRAM names no file"):
+                korven.find_program()
+        # A classic input needs no program.
+        with mock.patch.dict(os.environ, {"KORVEN_PROGRAM": os.path.join(self.dir, "none")}):
+            self.assertTrue(korven.run(EXAMPLE).completed)
+
+
 class EmbedmentStudy(Scratch):
     def test_variant_at_the_example_embedment_is_the_example(self):
         sys.path.insert(0, os.path.join(SOURCE, "examples"))
@@ -378,12 +519,25 @@ class EmbedmentStudy(Scratch):
             import embedment_study
         finally:
             sys.path.pop(0)
-        example = read(EXAMPLE)
-        same = korven.run(self.file("twelve.dat", embedment_study.variant(example, 12)))
+        example = korven.load_named(EXAMPLE)
+        twelve = os.path.join(self.dir, "twelve.json")
+        korven.save_named(embedment_study.variant(example, 12), twelve)
+        self.assertEqual(korven.load_named(twelve), example)
+        same = korven.run(twelve)
         self.assertEqual(same.problems[0].stations, korven.run(EXAMPLE).problems[0].stations)
-        longer = korven.run(self.file("sixteen.dat", embedment_study.variant(example, 16)))
+        # The variant is a copy: the example's model is left as it was.
+        self.assertEqual(example, korven.load_named(EXAMPLE))
+        sixteen = os.path.join(self.dir, "sixteen.json")
+        korven.save_named(embedment_study.variant(example, 16), sixteen)
+        longer = korven.run(sixteen)
         self.assertEqual(len(longer.problems[0].stations), 18 + 16 + 1)
         self.assertEqual([c["station"] for c in longer.problems[0].py_curves], [18, 24, 30, 34])
+        # Past the example's tip the pressure is zero; above it, cut there
+        # (at 6 ft of embedment, to a tenth as the example's values).
+        self.assertEqual([r["pressure"] for r in longer.problems[0].earth_pressure][-2:],
+                         [0.0, 0.0])
+        self.assertEqual(embedment_study.pressure_to(example["specified_pressure"], 288.0)[-2:],
+                         [[216.0, 38.6], [288.0, 18.4]])
 
 
 class Library(Scratch):
