@@ -165,7 +165,9 @@ TEST(Check, QuietOnEveryShippedInput) {
   for (const auto& [name, path] : shipped_inputs()) {
     const Deck deck = model::parse_input(read_file(path), InputForm::Classic, path);
     const model::CheckReport report = model::check_deck(deck);
-    EXPECT_TRUE(report.warnings.empty()) << name << "\n" << model::warning_lines(report);
+    // The error-stop case ends where its run stops, inside its first problem.
+    const size_t expected = name == "specdef-error-stop" ? 1 : 0;
+    EXPECT_EQ(report.warnings.size(), expected) << name << "\n" << model::warning_lines(report);
     EXPECT_FALSE(report.summary.empty()) << name;
   }
 }

@@ -49,6 +49,10 @@ int convert_command(const std::string& input, const std::string& to, const std::
       std::cerr << "korven: " << output << " is the input itself; choose another file\n";
       return 1;
     }
+    if (!deck.ended_early.empty()) {
+      std::cerr << "korven: warning: " << input << ": " << deck.ended_early
+                << "; the conversion stops there\n";
+    }
     return put(model::render(deck, form), output) ? 0 : 1;
   } catch (const model::LoadError& e) {
     std::cerr << "korven: " << e.what() << "\n";

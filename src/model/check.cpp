@@ -269,7 +269,14 @@ class Checker {
 
 }  // namespace
 
-CheckReport check_deck(const Deck& deck) { return Checker(deck).run(); }
+CheckReport check_deck(const Deck& deck) {
+  CheckReport report = Checker(deck).run();
+  if (!deck.ended_early.empty()) {
+    report.warnings.push_back({deck.problems.size(), deck.name,
+                               deck.ended_early + "; a run that gets there stops with an input error"});
+  }
+  return report;
+}
 
 std::string warning_lines(const CheckReport& report) {
   std::string out;

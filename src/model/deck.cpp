@@ -53,6 +53,15 @@ class Walker {
         more = false;
       } catch (const EndOfInput&) {
         more = false;
+        const size_t n = deck.problems.size();
+        deck.ended_early =
+            problem_->records.empty()
+                ? "the file ends where problem " + std::to_string(n) +
+                      " should start (the continuation code of problem " + std::to_string(n - 1) +
+                      " asks for another)"
+                : "the file ends inside problem " + std::to_string(n) + ", after record " +
+                      problem_->records.back().spec->name;
+        if (problem_->records.empty()) deck.problems.pop_back();
       }
       source_.end_problem();
       if (!more) break;

@@ -47,6 +47,8 @@ struct DeckProblem {
 struct Deck {
   std::vector<DeckProblem> problems;  // in file order
   std::string name;                   // the file it was read from, for messages ("" none)
+  std::string ended_early;            // why the deck ends before its last problem's CONTINUE
+                                      // said so (the file ends inside a problem); "" otherwise
   std::map<std::string, std::pair<int, int>> positions;  // named input: key path -> line, column
 };
 
