@@ -204,11 +204,13 @@ TEST(Cli, ExitStatusAndLastLineOfEachEnding) {
     if (*e.not_said != '\0') {
       EXPECT_EQ(count_of(r.out + r.err, e.not_said), 0u) << r.out;
     }
-    // korven check's warnings come first; the soil of the stop-code input
-    // ends above the tip, which is the hint its stop needs.
+    // korven check's warnings come first: the soil of the stop-code input
+    // ends above the tip, which is the hint its stop needs, and the
+    // error-stop input ends where its run stops.
     std::string err = r.err;
     while (err.rfind("korven: warning: ", 0) == 0) err.erase(0, err.find('\n') + 1);
-    EXPECT_EQ(err != r.err, e.name == std::string("stop-code")) << r.err;
+    const std::string name = e.name;
+    EXPECT_EQ(err != r.err, name == "stop-code" || name == "error-stop") << r.err;
     if (e.completed) {
       EXPECT_EQ(err, "");
     } else {
