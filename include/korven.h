@@ -63,6 +63,25 @@ extern "C" {
 int32_t KORVEN_RUN(const char *input, const char *output_dir, int32_t flags, char *message,
                    int32_t size);
 
+/* Forms of an input for KORVEN_CONVERT. */
+#define KORVEN_FORM_DAT 0  /* the classic records of the input data file */
+#define KORVEN_FORM_TOML 1 /* the named input as TOML */
+#define KORVEN_FORM_JSON 2 /* the named input as JSON */
+
+/* Reads the input `input` (classic records; TOML or JSON when its name ends
+ * in .toml or .json) and writes it in `form` to the file `output`; every form
+ * runs to the same outputs. Returns 0 when written (message then holds a
+ * note when the input ends inside a problem, else ""), 1 with the fault in
+ * message: the file, line (and column) and field or key path. */
+int32_t KORVEN_CONVERT(const char *input, int32_t form, const char *output, char *message,
+                       int32_t size);
+
+/* Writes the commented TOML template of a wall `kind` ("cantilever",
+ * "anchored", "braced", "soldier-pile"), in SI units when si is not 0, to the
+ * file `output`. Returns 0, or 1 with the reason in message. */
+int32_t KORVEN_TEMPLATE(const char *kind, int32_t si, const char *output, char *message,
+                        int32_t size);
+
 /* Runs every problem named by NAMES.dat in the current folder. Returns 1 and
  * does nothing else when first or second differs from the agreed pair;
  * returns 0 after a run, however it ended. */

@@ -1,6 +1,7 @@
 /* Calls KORVEN_RUN from several threads at once, each on its own input and
  * output folder, and checks that every run wrote byte for byte what the same
- * input wrote when run alone; and that the entry refuses missing arguments.
+ * input wrote when run alone; that the entry refuses missing arguments; and
+ * that a template converted by the library runs.
  * usage: korven_c_threads_test WORKDIR INPUT... */
 #include <pthread.h>
 #include <stdio.h>
@@ -90,6 +91,23 @@ int main(int argc, char **argv) {
   CHECK(KORVEN_RUN(NULL, argv[1], 0, message, (int32_t)sizeof message) == KORVEN_INPUT_ERROR);
   CHECK(strstr(message, "no input") != NULL);
   CHECK(KORVEN_RUN(argv[2], NULL, 0, NULL, 0) == KORVEN_INPUT_ERROR);
+
+  /* A template, converted to classic records, runs to completion; a bad
+   * kind and an unreadable input are refused with their reason. */
+  {
+    char toml[1100], dat[1100], text[512];
+    snprintf(toml, sizeof toml, "%s/wall.toml", argv[1]);
+    snprintf(dat, sizeof dat, "%s/wall.dat", argv[1]);
+    CHECK(KORVEN_TEMPLATE("anchored", 1, toml, text, (int32_t)sizeof text) == 0);
+    CHECK(KORVEN_TEMPLATE("moat", 0, toml, text, (int32_t)sizeof text) == 1);
+    CHECK(strstr(text, "cantilever") != NULL);
+    CHECK(KORVEN_CONVERT(toml, KORVEN_FORM_DAT, dat, text, (int32_t)sizeof text) == 0);
+    CHECK(KORVEN_RUN(dat, argv[1], 0, text, (int32_t)sizeof text) == KORVEN_COMPLETED);
+    CHECK(KORVEN_CONVERT(dat, 7, toml, text, (int32_t)sizeof text) == 1);
+    CHECK(KORVEN_CONVERT("/nonexistent/wall.toml", KORVEN_FORM_JSON, dat, text,
+                         (int32_t)sizeof text) == 1);
+    CHECK(strstr(text, "/nonexistent/wall.toml") != NULL);
+  }
 
   for (i = 0; i < n; ++i) {
     alone[i].input = argv[i + 2];
