@@ -214,7 +214,7 @@ std::string place_of(const std::string& path) {
 // Reads the records of a deck from its named tree.
 class NamedSource : public RecordSource {
  public:
-  explicit NamedSource(const json& doc) : doc_(doc) {
+  explicit NamedSource(const json& doc) {
     if (!doc.is_object()) fault("", "the input must be a table of keys and values");
     const auto it = doc.find("problem");
     if (it != doc.end() && it->is_array()) {
@@ -497,7 +497,6 @@ class NamedSource : public RecordSource {
                     " (korven reference lists every key)");
   }
 
-  const json& doc_;
   std::vector<const json*> problems_;  // each problem's table
   bool multi_ = false;                 // the document holds a list of problems
   size_t next_ = 0;                    // index of the next problem
