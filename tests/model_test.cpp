@@ -151,6 +151,57 @@ TEST(NamedModel, FaultsNameTheFileLineAndKey) {
   }
 }
 
+// Inputs that once broke the loader or a conversion (found by fuzz_named):
+// each is refused with a LoadError that says why, or converts to every form
+// and back to the same classic records.
+TEST(NamedModel, InputsThatOnceFailedAreRefusedOrConvertBack) {
+  const std::string control = "2, -1, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0, 0, 0\n";
+  const std::string wall = "24 0.25 0.05 1.0D-4 2.0 1.0 6.0 30 0 0 0\n";
+  const std::string echo = "WALL ECHO\n" + control + wall;
+  const std::string toml =
+      "title = \"WALL ECHO\"\nunits = \"si\"\nearth_pressure = \"none\"\npy_curves = \"user\"\n"
+      "hinges = \"below-top-support\"\nspecified_count = -1\ntie_back_count = 1\n"
+      "[wall]\nincrements = 24\nincrement_length = 0.25\ndeflection_limit = 0.05\n"
+      "tolerance = 1e-4\nwidth_change_depth = 2.0\nreference_width = 1.0\nheight = 6.0\n"
+      "iteration_limit = 30\n";
+  struct Case {
+    const char* what;
+    InputForm form;
+    std::string text;
+    const char* refused;  // part of the message; nullptr: it converts back
+  };
+  const std::vector<Case> cases = {
+      {"an empty classic file", InputForm::Classic, "", "empty"},
+      {"the classic wall echo", InputForm::Classic, echo, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Deck deck;
+    try {
+      deck = model::parse_input(c.text, c.form, "in");
+    } catch (const model::LoadError& e) {
+      if (c.refused == nullptr) {
+        ADD_FAILURE() << e.what();
+      } else {
+        EXPECT_NE(std::string(e.what()).find(c.refused), std::string::npos) << e.what();
+      }
+      continue;
+    }
+    ASSERT_EQ(c.refused, nullptr) << "read without a fault";
+    const std::string classic = model::render(deck, InputForm::Classic);
+    for (InputForm form : {InputForm::Classic, InputForm::Toml, InputForm::Json}) {
+      const std::string written = model::render(deck, form);
+      try {
+        EXPECT_EQ(model::render(model::parse_input(written, form, "back"), InputForm::Classic),
+                  classic)
+            << written;
+      } catch (const model::LoadError& e) {
+        ADD_FAILURE() << e.what() << "\n" << written;
+      }
+    }
+  }
+}
+
 TEST(NamedModel, ValuesWithUnitsAreConvertedIntoTheFieldsUnit) {
   const std::string golden = std::string(KORVEN_SOURCE_DIR) + "/tests/golden/generated-anchored/input.dat";
   Deck deck = model::parse_input(read_file(golden), InputForm::Classic, "g.dat");

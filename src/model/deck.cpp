@@ -340,7 +340,13 @@ Deck walk(RecordSource& source) { return Walker(source).run(); }
 
 Deck read_classic(const std::string& text) {
   ClassicSource source(text);
-  return walk(source);
+  Deck deck = walk(source);
+  // The reader's run needs at least a title; a deck without a problem
+  // cannot be written in any named form either.
+  if (deck.problems.empty() || deck.problems[0].records.empty()) {
+    throw InputFaultError{InputFault{1, "", "the file is empty: it holds no problem"}};
+  }
+  return deck;
 }
 
 std::string write_classic(const Deck& deck) {
