@@ -172,6 +172,12 @@ TEST(NamedModel, InputsThatOnceFailedAreRefusedOrConvertBack) {
   };
   const std::vector<Case> cases = {
       {"an empty classic file", InputForm::Classic, "", "empty"},
+      {"a title not in UTF-8", InputForm::Classic, "WALL \xE9 ECHO\n" + control + wall,
+       "not UTF-8"},
+      {"a title cut inside a UTF-8 character", InputForm::Classic,
+       std::string(69, 'A') + "\xC3\xA9\n" + control + wall, "not UTF-8"},
+      {"a title in UTF-8", InputForm::Classic,
+       "WALL \xC3\x89 ECHO \xC2\xA7 \xEF\xB9\x90\n" + control + wall, nullptr},
       {"the classic wall echo", InputForm::Classic, echo, nullptr},
   };
   for (const Case& c : cases) {

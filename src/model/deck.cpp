@@ -233,6 +233,47 @@ class Walker {
   std::map<std::string, std::string> last_text_;  // the same for text fields
 };
 
+// True when the text is UTF-8: the named forms hold nothing else.
+bool valid_utf8(const std::string& s) {
+  size_t i = 0;
+  while (i < s.size()) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    size_t n = 0;
+    unsigned min = 0;
+    unsigned code = 0;
+    if (c < 0x80) {
+      ++i;
+      continue;
+    } else if ((c & 0xE0) == 0xC0) {
+      n = 1, min = 0x80, code = c & 0x1F;
+    } else if ((c & 0xF0) == 0xE0) {
+      n = 2, min = 0x800, code = c & 0x0F;
+    } else if ((c & 0xF8) == 0xF0) {
+      n = 3, min = 0x10000, code = c & 0x07;
+    } else {
+      return false;
+    }
+    if (i + n >= s.size()) return false;
+    for (size_t k = 1; k <= n; ++k) {
+      const auto b = static_cast<unsigned char>(s[i + k]);
+      if ((b & 0xC0) != 0x80) return false;
+      code = (code << 6) | (b & 0x3F);
+    }
+    // Overlong forms, surrogates and code points past the last are not UTF-8.
+    if (code < min || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) return false;
+    i += n + 1;
+  }
+  return true;
+}
+
+// A text of a record that the named forms could not hold.
+[[noreturn]] void not_utf8(const RecordSpec& spec, int line) {
+  throw InputFaultError{
+      InputFault{line, "",
+                 std::string("record ") + spec.name +
+                     ": the text is not UTF-8; save the file as UTF-8 (plain ASCII is UTF-8 too)"}};
+}
+
 // The records of a classic file, read with the engine's own reader.
 class ClassicSource : public RecordSource {
  public:
@@ -250,9 +291,10 @@ class ClassicSource : public RecordSource {
         const int width = spec.fields.empty() ? 80 : spec.fields[0].width;
         std::string text = in_.read_text(spec.name, width);
         while (!text.empty() && text.back() == ' ') text.pop_back();
+        out.line = in_.line_number();
+        if (!valid_utf8(text)) not_utf8(spec, out.line);
         out.values[0].given = true;
         out.values[0].text = std::move(text);
-        out.line = in_.line_number();
         return;
       }
       std::vector<int> ints(spec.fields.size(), 0);
@@ -285,6 +327,7 @@ class ClassicSource : public RecordSource {
         } else {
           v.text = texts[k];
           while (!v.text.empty() && v.text.back() == ' ') v.text.pop_back();
+          if (!valid_utf8(v.text)) not_utf8(spec, out.line);
         }
       }
     } catch (const RunEnd& end) {
