@@ -179,6 +179,15 @@ TEST(NamedModel, InputsThatOnceFailedAreRefusedOrConvertBack) {
       {"a title in UTF-8", InputForm::Classic,
        "WALL \xC3\x89 ECHO \xC2\xA7 \xEF\xB9\x90\n" + control + wall, nullptr},
       {"the classic wall echo", InputForm::Classic, echo, nullptr},
+      {"a unit sign after a number", InputForm::Toml, toml + "[xx]\nx = 100kN\xC2\xB7m\n",
+       "beyond ASCII"},
+      {"a key with a superscript", InputForm::Toml, "py_curve_in\xC2\xB2s = 1\n" + toml,
+       "beyond ASCII"},
+      {"a section sign after a line-ending backslash", InputForm::Toml,
+       "s = \"\"\"\\\n\xC2\xA7\"\"\"\n", "beyond ASCII"},
+      {"non-ASCII texts in quotes and comments", InputForm::Toml,
+       "# \xC2\xA7 \xEF\xB9\x90\n" + toml.substr(0, 10) + "\xC2\xA7 \xEF\xB9\x90" + toml.substr(10),
+       nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
