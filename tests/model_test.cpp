@@ -185,6 +185,7 @@ TEST(NamedModel, InputsThatOnceFailedAreRefusedOrConvertBack) {
        "beyond ASCII"},
       {"a section sign after a line-ending backslash", InputForm::Toml,
        "s = \"\"\"\\\n\xC2\xA7\"\"\"\n", "beyond ASCII"},
+      {"a number beyond a double in JSON", InputForm::Json, "{\"title\": 1e400}", "not valid JSON"},
       {"non-ASCII texts in quotes and comments", InputForm::Toml,
        "# \xC2\xA7 \xEF\xB9\x90\n" + toml.substr(0, 10) + "\xC2\xA7 \xEF\xB9\x90" + toml.substr(10),
        nullptr},

@@ -291,7 +291,8 @@ NamedText parse_json(const std::string& text) {
   NamedText out;
   try {
     out.tree = json::parse(text);
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {
+    // A syntax error, or a number beyond a double ("1e400").
     throw InputFaultError{InputFault{0, "", std::string("not valid JSON: ") + e.what()}};
   }
   return out;
