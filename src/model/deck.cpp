@@ -266,12 +266,23 @@ bool valid_utf8(const std::string& s) {
   return true;
 }
 
-// A text of a record that the named forms could not hold.
-[[noreturn]] void not_utf8(const RecordSpec& spec, int line) {
-  throw InputFaultError{
-      InputFault{line, "",
-                 std::string("record ") + spec.name +
-                     ": the text is not UTF-8; save the file as UTF-8 (plain ASCII is UTF-8 too)"}};
+// Drops the blanks that end a text: spaces, and the carriage returns of a
+// line that ends in more than one (the reader takes off only the last).
+void trim(std::string& text) {
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\r')) text.pop_back();
+}
+
+// Refuses a text of a record that the named forms could not hold.
+void check_text(const RecordSpec& spec, const std::string& text, int line) {
+  const char* why = nullptr;
+  if (!valid_utf8(text)) {
+    why = "the text is not UTF-8; save the file as UTF-8 (plain ASCII is UTF-8 too)";
+  } else if (text.find('\r') != std::string::npos) {
+    why = "the text holds a carriage return; a text is one line";
+  }
+  if (why != nullptr) {
+    throw InputFaultError{InputFault{line, "", std::string("record ") + spec.name + ": " + why}};
+  }
 }
 
 // The records of a classic file, read with the engine's own reader.
@@ -290,9 +301,9 @@ class ClassicSource : public RecordSource {
       if (spec.fixed_text) {
         const int width = spec.fields.empty() ? 80 : spec.fields[0].width;
         std::string text = in_.read_text(spec.name, width);
-        while (!text.empty() && text.back() == ' ') text.pop_back();
+        trim(text);
         out.line = in_.line_number();
-        if (!valid_utf8(text)) not_utf8(spec, out.line);
+        check_text(spec, text, out.line);
         out.values[0].given = true;
         out.values[0].text = std::move(text);
         return;
@@ -326,8 +337,8 @@ class ClassicSource : public RecordSource {
           v.number = reals[k];
         } else {
           v.text = texts[k];
-          while (!v.text.empty() && v.text.back() == ' ') v.text.pop_back();
-          if (!valid_utf8(v.text)) not_utf8(spec, out.line);
+          trim(v.text);
+          check_text(spec, v.text, out.line);
         }
       }
     } catch (const RunEnd& end) {
