@@ -183,6 +183,7 @@ TEST(NamedModel, InputsThatOnceFailedAreRefusedOrConvertBack) {
        "WALL ECHO \r\r\r\n" + control + wall, nullptr},
       {"a title holding a carriage return", InputForm::Classic, "WALL\rECHO\n" + control + wall,
        "carriage return"},
+      {"a title holding DEL", InputForm::Classic, "WALL\x7F ECHO\n" + control + wall, nullptr},
       {"a unit sign after a number", InputForm::Toml, toml + "[xx]\nx = 100kN\xC2\xB7m\n",
        "beyond ASCII"},
       {"a key with a superscript", InputForm::Toml, "py_curve_in\xC2\xB2s = 1\n" + toml,

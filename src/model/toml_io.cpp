@@ -65,7 +65,12 @@ std::string real_text(double v) {
 
 std::string scalar_text(const json& v) {
   if (v.is_number_float()) return real_text(v.get<double>());
-  return v.dump();
+  std::string text = v.dump();
+  // JSON leaves DEL as it is; a TOML string must escape it.
+  for (size_t at = text.find('\x7F'); at != std::string::npos; at = text.find('\x7F', at)) {
+    text.replace(at, 1, "\\u007F");
+  }
+  return text;
 }
 
 // The place of a table path: "problem[0].soil.layer[2]" -> "soil.layer[]".
