@@ -164,6 +164,12 @@ TEST(NamedModel, InputsThatOnceFailedAreRefusedOrConvertBack) {
       "[wall]\nincrements = 24\nincrement_length = 0.25\ndeflection_limit = 0.05\n"
       "tolerance = 1e-4\nwidth_change_depth = 2.0\nreference_width = 1.0\nheight = 6.0\n"
       "iteration_limit = 30\n";
+  // A whole problem whose continuation code is a null.
+  std::string sand_kept =
+      read_file(std::string(KORVEN_SOURCE_DIR) + "/tests/golden/sand/input.dat");
+  sand_kept.resize(sand_kept.find_last_not_of('\n'));
+  sand_kept.resize(sand_kept.rfind('\n'));
+  sand_kept += "\n/\n";
   struct Case {
     const char* what;
     InputForm form;
@@ -191,6 +197,8 @@ TEST(NamedModel, InputsThatOnceFailedAreRefusedOrConvertBack) {
       {"a section sign after a line-ending backslash", InputForm::Toml,
        "s = \"\"\"\\\n\xC2\xA7\"\"\"\n", "beyond ASCII"},
       {"a number beyond a double in JSON", InputForm::Json, "{\"title\": 1e400}", "not valid JSON"},
+      {"a quote after a number, then a middle dot", InputForm::Toml,
+       "x = 230\"kN\xC2\xB7m\"\n" + toml, "beyond ASCII"},
       {"non-ASCII texts in quotes and comments", InputForm::Toml,
        "# \xC2\xA7 \xEF\xB9\x90\n" + toml.substr(0, 10) + "\xC2\xA7 \xEF\xB9\x90" + toml.substr(10),
        nullptr},

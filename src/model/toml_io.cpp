@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstring>
 #include <sstream>
+#include <string_view>
 
 #include <toml++/toml.h>
 
@@ -200,6 +201,7 @@ void refuse_stray_characters(const std::string& text) {
   size_t line_start = 0;
   bool after_backslash = false;  // multi-line basic text: the character after a backslash
   bool skipping = false;         // multi-line basic text: blanks after a line-ending backslash
+  char before = '\n';            // plain text: the last character that is not a blank
   auto quotes = [&](size_t i, char q) {
     size_t n = 0;
     while (i + n < text.size() && text[i + n] == q) ++n;
@@ -222,17 +224,26 @@ void refuse_stray_characters(const std::string& text) {
     size_t step = 1;
     switch (in) {
       case In::Plain:
+        // A quote opens a text only where a key or a value starts; after a
+        // bare word it is a fault, and the reader runs on over what follows.
         if (c == '#') {
           in = In::Comment;
-        } else if (c == '"' || c == '\'') {
+        } else if ((c == '"' || c == '\'') &&
+                   std::string_view("\n=[,{.").find(before) != std::string_view::npos) {
           const bool multi = quotes(i, static_cast<char>(c)) >= 3;
           in = c == '"' ? (multi ? In::MultiBasic : In::Basic)
                         : (multi ? In::MultiLiteral : In::Literal);
           step = multi ? 3 : 1;
+          before = static_cast<char>(c);
+        } else if (c != ' ' && c != '\t' && c != '\r') {
+          before = static_cast<char>(c);
         }
         break;
       case In::Comment:
-        if (c == '\n') in = In::Plain;
+        if (c == '\n') {
+          in = In::Plain;
+          before = '\n';
+        }
         break;
       case In::Basic:
         if (c == '\\' && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) < 0x80 &&
