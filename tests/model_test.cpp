@@ -170,6 +170,8 @@ TEST(NamedModel, InputsThatOnceFailedAreRefusedOrConvertBack) {
   sand_kept.resize(sand_kept.find_last_not_of('\n'));
   sand_kept.resize(sand_kept.rfind('\n'));
   sand_kept += "\n/\n";
+  // Its catalogue record's last field is not used: the named forms write it as 0.
+  sand_kept.replace(sand_kept.find(" 1 2 0\nPZ27"), 4, " 1 0");
   struct Case {
     const char* what;
     InputForm form;
@@ -189,6 +191,7 @@ TEST(NamedModel, InputsThatOnceFailedAreRefusedOrConvertBack) {
        "WALL ECHO \r\r\r\n" + control + wall, nullptr},
       {"a title holding a carriage return", InputForm::Classic, "WALL\rECHO\n" + control + wall,
        "carriage return"},
+      {"a continuation code left out", InputForm::Classic, sand_kept, nullptr},
       {"a title holding DEL", InputForm::Classic, "WALL\x7F ECHO\n" + control + wall, nullptr},
       {"a unit sign after a number", InputForm::Toml, toml + "[xx]\nx = 100kN\xC2\xB7m\n",
        "beyond ASCII"},

@@ -276,6 +276,10 @@ class NamedSource : public RecordSource {
     v.given = true;
     if (it != problem_->end()) {
       used_.insert(path);
+      if (it->is_string() && it->get<std::string>() == kKeep) {
+        v.given = false;  // as a null of the classic file: the code of the problem before
+        return;
+      }
       if (!it->is_number_integer()) fault(path, "the continuation code must be an integer");
       v.number = it->get<int>();
       return;
