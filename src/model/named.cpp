@@ -399,6 +399,11 @@ class NamedSource : public RecordSource {
       }
       v.text = text;
       while (!v.text.empty() && v.text.back() == ' ') v.text.pop_back();
+      // The classic record keeps no more than this; the rest would be lost.
+      if (f.width > 0 && v.text.size() > static_cast<size_t>(f.width)) {
+        fault(path,
+              "a text of at most " + std::to_string(f.width) + " characters (bytes in UTF-8)");
+      }
       return;
     }
     double x = 0;
