@@ -58,17 +58,32 @@ bool same_record(const DeckRecord& a, const DeckRecord& b) {
   return true;
 }
 
-bool same_deck(const Deck& a, const Deck& b) {
-  if (a.problems.size() != b.problems.size()) return false;
+// Where two decks first differ ("" when they are the same), for the report.
+std::string difference(const Deck& a, const Deck& b) {
+  if (a.problems.size() != b.problems.size()) return "the number of problems";
   for (size_t p = 0; p < a.problems.size(); ++p) {
     const auto& ra = a.problems[p].records;
     const auto& rb = b.problems[p].records;
-    if (ra.size() != rb.size()) return false;
+    if (ra.size() != rb.size()) return "the number of records of problem " + std::to_string(p);
     for (size_t r = 0; r < ra.size(); ++r) {
-      if (!same_record(ra[r], rb[r])) return false;
+      if (same_record(ra[r], rb[r])) continue;
+      std::string out = "problem " + std::to_string(p) + ", record " + std::to_string(r) + " " +
+                        ra[r].spec->name;
+      for (size_t k = 0; k < ra[r].values.size() && k < rb[r].values.size(); ++k) {
+        const DeckValue& x = ra[r].values[k];
+        const DeckValue& y = rb[r].values[k];
+        if (same_value(x, y)) continue;
+        char buf[160];
+        std::snprintf(buf, sizeof buf, ", field %zu: given %d %d, number %a %a", k, x.given,
+                      y.given, x.number, y.number);
+        out += buf;
+        out += ", text '" + x.text + "' '" + y.text + "'";
+        break;
+      }
+      return out;
     }
   }
-  return true;
+  return "";
 }
 
 // Reads a text this loader wrote itself: refusing it is a fault.
@@ -142,8 +157,8 @@ bool out_of_range(const Deck& deck) {
 void check_conversions(const Deck& deck, const std::string& source) {
   const std::string written = korven::model::render(deck, InputForm::Classic);
   const Deck again = read_back(written, InputForm::Classic, source);
-  if (!same_deck(deck, again)) {
-    fail("classic records read back to another deck", source,
+  if (const std::string d = difference(deck, again); !d.empty()) {
+    fail(("classic records read back to another deck: " + d).c_str(), source,
          written + "\n--- read back, written again ---\n" +
              korven::model::render(again, InputForm::Classic));
   }
