@@ -172,6 +172,9 @@ TEST(NamedModel, InputsThatOnceFailedAreRefusedOrConvertBack) {
   sand_kept += "\n/\n";
   // Its catalogue record's last field is not used: the named forms write it as 0.
   sand_kept.replace(sand_kept.find(" 1 2 0\nPZ27"), 4, " 1 0");
+  // The same, with the last bottom value of its layer -0.0 beside a top value of 0.0.
+  std::string sand_negative_zero = sand_kept;
+  sand_negative_zero.replace(sand_negative_zero.rfind(" 0.0\n"), 5, " -0.0\n");
   struct Case {
     const char* what;
     InputForm form;
@@ -192,6 +195,8 @@ TEST(NamedModel, InputsThatOnceFailedAreRefusedOrConvertBack) {
       {"a title holding a carriage return", InputForm::Classic, "WALL\rECHO\n" + control + wall,
        "carriage return"},
       {"a continuation code left out", InputForm::Classic, sand_kept, nullptr},
+      {"a bottom value of -0.0 beside a top value of 0.0", InputForm::Classic, sand_negative_zero,
+       nullptr},
       {"a title holding DEL", InputForm::Classic, "WALL\x7F ECHO\n" + control + wall, nullptr},
       {"a unit sign after a number", InputForm::Toml, toml + "[xx]\nx = 100kN\xC2\xB7m\n",
        "beyond ASCII"},

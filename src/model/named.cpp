@@ -121,12 +121,20 @@ json value_json(const FieldSpec& f, const DeckValue& v) {
 // True when a field with a fallback would take this value if left out.
 bool same_as_fallback(const RecordSpec& spec, const FieldSpec& f, const json& elem,
                       const json& value) {
-  if (elem.contains(f.fallback)) return elem[f.fallback] == value;
+  // -0.0 equals 0.0, but is a value of its own: it is written.
+  const auto same_sign = [&](const json& other) {
+    return !value.is_number() || !other.is_number() ||
+           std::signbit(value.get<double>()) == std::signbit(other.get<double>());
+  };
+  if (elem.contains(f.fallback)) {
+    return elem[f.fallback] == value && same_sign(elem[f.fallback]);
+  }
   for (const RecordSpec& r : record_table()) {
     if (std::strcmp(r.place, spec.place) != 0) continue;
     for (const FieldSpec& g : r.fields) {
       if (std::strcmp(g.name, f.fallback) == 0) {
-        return g.has_default && value.is_number() && value.get<double>() == g.default_value;
+        return g.has_default && value.is_number() && value.get<double>() == g.default_value &&
+               same_sign(json(g.default_value));
       }
     }
   }
