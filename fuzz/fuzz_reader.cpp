@@ -1,7 +1,7 @@
 // Feeds arbitrary text to the free-format reader: integer, real and text
 // records and fixed-width lines, until the text runs out. Every read must
 // move on by at least one line, and every input error must be a short,
-// printable, one-line message that names its record.
+// printable, one-line message that names its line and record.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -60,7 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(end.kind == korven::RunEnd::Kind::InputError);
     check(end.message.size() < 200);
     check(printable_line(end.message));
-    check(end.message.rfind("record ", 0) == 0);
+    // "line 12, record LAYER: ..."
+    check(end.message.rfind("line ", 0) == 0 && end.message.find(", record ") != std::string::npos);
   }
   return 0;
 }

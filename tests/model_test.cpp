@@ -151,6 +151,99 @@ TEST(NamedModel, FaultsNameTheFileLineAndKey) {
   }
 }
 
+// Inputs that once broke the loader or a conversion (found by fuzz_named):
+// each is refused with a LoadError that says why, or converts to every form
+// and back to the same classic records.
+TEST(NamedModel, InputsThatOnceFailedAreRefusedOrConvertBack) {
+  const std::string control = "2, -1, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0, 0, 0\n";
+  const std::string wall = "24 0.25 0.05 1.0D-4 2.0 1.0 6.0 30 0 0 0\n";
+  const std::string echo = "WALL ECHO\n" + control + wall;
+  const std::string toml =
+      "title = \"WALL ECHO\"\nunits = \"si\"\nearth_pressure = \"none\"\npy_curves = \"user\"\n"
+      "hinges = \"below-top-support\"\nspecified_count = -1\ntie_back_count = 1\n"
+      "[wall]\nincrements = 24\nincrement_length = 0.25\ndeflection_limit = 0.05\n"
+      "tolerance = 1e-4\nwidth_change_depth = 2.0\nreference_width = 1.0\nheight = 6.0\n"
+      "iteration_limit = 30\n";
+  // A whole problem whose continuation code is a null.
+  std::string sand_kept =
+      read_file(std::string(KORVEN_SOURCE_DIR) + "/tests/golden/sand/input.dat");
+  sand_kept.resize(sand_kept.find_last_not_of('\n'));
+  sand_kept.resize(sand_kept.rfind('\n'));
+  sand_kept += "\n/\n";
+  // Its catalogue record's last field is not used: the named forms write it as 0.
+  sand_kept.replace(sand_kept.find(" 1 2 0\nPZ27"), 4, " 1 0");
+  // The same, with the last bottom value of its layer -0.0 beside a top value of 0.0.
+  std::string sand_negative_zero = sand_kept;
+  sand_negative_zero.replace(sand_negative_zero.rfind(" 0.0\n"), 5, " -0.0\n");
+  struct Case {
+    const char* what;
+    InputForm form;
+    std::string text;
+    const char* refused;  // part of the message; nullptr: it converts back
+  };
+  const std::vector<Case> cases = {
+      {"an empty classic file", InputForm::Classic, "", "empty"},
+      {"a title not in UTF-8", InputForm::Classic, "WALL \xE9 ECHO\n" + control + wall,
+       "not UTF-8"},
+      {"a title cut inside a UTF-8 character", InputForm::Classic,
+       std::string(69, 'A') + "\xC3\xA9\n" + control + wall, "not UTF-8"},
+      {"a title in UTF-8", InputForm::Classic,
+       "WALL \xC3\x89 ECHO \xC2\xA7 \xEF\xB9\x90\n" + control + wall, nullptr},
+      {"the classic wall echo", InputForm::Classic, echo, nullptr},
+      {"a title ending in carriage returns", InputForm::Classic,
+       "WALL ECHO \r\r\r\n" + control + wall, nullptr},
+      {"a title holding a carriage return", InputForm::Classic, "WALL\rECHO\n" + control + wall,
+       "carriage return"},
+      {"a continuation code left out", InputForm::Classic, sand_kept, nullptr},
+      {"a bottom value of -0.0 beside a top value of 0.0", InputForm::Classic, sand_negative_zero,
+       nullptr},
+      {"a title holding DEL", InputForm::Classic, "WALL\x7F ECHO\n" + control + wall, nullptr},
+      {"a unit sign after a number", InputForm::Toml, toml + "[xx]\nx = 100kN\xC2\xB7m\n",
+       "beyond ASCII"},
+      {"a key with a superscript", InputForm::Toml, "py_curve_in\xC2\xB2s = 1\n" + toml,
+       "beyond ASCII"},
+      {"a section sign after a line-ending backslash", InputForm::Toml,
+       "s = \"\"\"\\\n\xC2\xA7\"\"\"\n", "beyond ASCII"},
+      {"a number beyond a double in JSON", InputForm::Json, "{\"title\": 1e400}", "not valid JSON"},
+      {"a quote after a number, then a middle dot", InputForm::Toml,
+       "x = 230\"kN\xC2\xB7m\"\n" + toml, "beyond ASCII"},
+      {"a title longer than the classic record keeps", InputForm::Toml,
+       "title = \"" + std::string(71, 'T') + "\"\n" + toml.substr(toml.find('\n') + 1),
+       "at most 70"},
+      {"a title as long as the classic record keeps", InputForm::Toml,
+       "title = \"" + std::string(70, 'T') + "\"\n" + toml.substr(toml.find('\n') + 1), nullptr},
+      {"non-ASCII texts in quotes and comments", InputForm::Toml,
+       "# \xC2\xA7 \xEF\xB9\x90\n" + toml.substr(0, 10) + "\xC2\xA7 \xEF\xB9\x90" + toml.substr(10),
+       nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Deck deck;
+    try {
+      deck = model::parse_input(c.text, c.form, "in");
+    } catch (const model::LoadError& e) {
+      if (c.refused == nullptr) {
+        ADD_FAILURE() << e.what();
+      } else {
+        EXPECT_NE(std::string(e.what()).find(c.refused), std::string::npos) << e.what();
+      }
+      continue;
+    }
+    ASSERT_EQ(c.refused, nullptr) << "read without a fault";
+    const std::string classic = model::render(deck, InputForm::Classic);
+    for (InputForm form : {InputForm::Classic, InputForm::Toml, InputForm::Json}) {
+      const std::string written = model::render(deck, form);
+      try {
+        EXPECT_EQ(model::render(model::parse_input(written, form, "back"), InputForm::Classic),
+                  classic)
+            << written;
+      } catch (const model::LoadError& e) {
+        ADD_FAILURE() << e.what() << "\n" << written;
+      }
+    }
+  }
+}
+
 TEST(NamedModel, ValuesWithUnitsAreConvertedIntoTheFieldsUnit) {
   const std::string golden = std::string(KORVEN_SOURCE_DIR) + "/tests/golden/generated-anchored/input.dat";
   Deck deck = model::parse_input(read_file(golden), InputForm::Classic, "g.dat");

@@ -242,6 +242,58 @@ class Walker {
   std::map<std::string, std::string> last_text_;  // the same for text fields
 };
 
+// True when the text is UTF-8: the named forms hold nothing else.
+bool valid_utf8(const std::string& s) {
+  size_t i = 0;
+  while (i < s.size()) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    size_t n = 0;
+    unsigned min = 0;
+    unsigned code = 0;
+    if (c < 0x80) {
+      ++i;
+      continue;
+    } else if ((c & 0xE0) == 0xC0) {
+      n = 1, min = 0x80, code = c & 0x1F;
+    } else if ((c & 0xF0) == 0xE0) {
+      n = 2, min = 0x800, code = c & 0x0F;
+    } else if ((c & 0xF8) == 0xF0) {
+      n = 3, min = 0x10000, code = c & 0x07;
+    } else {
+      return false;
+    }
+    if (i + n >= s.size()) return false;
+    for (size_t k = 1; k <= n; ++k) {
+      const auto b = static_cast<unsigned char>(s[i + k]);
+      if ((b & 0xC0) != 0x80) return false;
+      code = (code << 6) | (b & 0x3F);
+    }
+    // Overlong forms, surrogates and code points past the last are not UTF-8.
+    if (code < min || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) return false;
+    i += n + 1;
+  }
+  return true;
+}
+
+// Drops the blanks that end a text: spaces, and the carriage returns of a
+// line that ends in more than one (the reader takes off only the last).
+void trim(std::string& text) {
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\r')) text.pop_back();
+}
+
+// Refuses a text of a record that the named forms could not hold.
+void check_text(const RecordSpec& spec, const std::string& text, int line) {
+  const char* why = nullptr;
+  if (!valid_utf8(text)) {
+    why = "the text is not UTF-8; save the file as UTF-8 (plain ASCII is UTF-8 too)";
+  } else if (text.find('\r') != std::string::npos) {
+    why = "the text holds a carriage return; a text is one line";
+  }
+  if (why != nullptr) {
+    throw InputFaultError{InputFault{line, "", std::string("record ") + spec.name + ": " + why}};
+  }
+}
+
 // The records of a classic file, read with the engine's own reader.
 class ClassicSource : public RecordSource {
  public:
@@ -258,10 +310,11 @@ class ClassicSource : public RecordSource {
       if (spec.fixed_text) {
         const int width = spec.fields.empty() ? 80 : spec.fields[0].width;
         std::string text = in_.read_text(spec.name, width);
-        while (!text.empty() && text.back() == ' ') text.pop_back();
+        trim(text);
+        out.line = in_.line_number();
+        check_text(spec, text, out.line);
         out.values[0].given = true;
         out.values[0].text = std::move(text);
-        out.line = in_.line_number();
         return;
       }
       std::vector<int> ints(spec.fields.size(), 0);
@@ -293,7 +346,8 @@ class ClassicSource : public RecordSource {
           v.number = reals[k];
         } else {
           v.text = texts[k];
-          while (!v.text.empty() && v.text.back() == ' ') v.text.pop_back();
+          trim(v.text);
+          check_text(spec, v.text, out.line);
         }
       }
     } catch (const RunEnd& end) {
@@ -349,7 +403,13 @@ Deck walk(RecordSource& source) { return Walker(source).run(); }
 
 Deck read_classic(const std::string& text) {
   ClassicSource source(text);
-  return walk(source);
+  Deck deck = walk(source);
+  // The reader's run needs at least a title; a deck without a problem
+  // cannot be written in any named form either.
+  if (deck.problems.empty() || deck.problems[0].records.empty()) {
+    throw InputFaultError{InputFault{1, "", "the file is empty: it holds no problem"}};
+  }
+  return deck;
 }
 
 std::string write_classic(const Deck& deck) {

@@ -121,12 +121,20 @@ json value_json(const FieldSpec& f, const DeckValue& v) {
 // True when a field with a fallback would take this value if left out.
 bool same_as_fallback(const RecordSpec& spec, const FieldSpec& f, const json& elem,
                       const json& value) {
-  if (elem.contains(f.fallback)) return elem[f.fallback] == value;
+  // -0.0 equals 0.0, but is a value of its own: it is written.
+  const auto same_sign = [&](const json& other) {
+    return !value.is_number() || !other.is_number() ||
+           std::signbit(value.get<double>()) == std::signbit(other.get<double>());
+  };
+  if (elem.contains(f.fallback)) {
+    return elem[f.fallback] == value && same_sign(elem[f.fallback]);
+  }
   for (const RecordSpec& r : record_table()) {
     if (std::strcmp(r.place, spec.place) != 0) continue;
     for (const FieldSpec& g : r.fields) {
       if (std::strcmp(g.name, f.fallback) == 0) {
-        return g.has_default && value.is_number() && value.get<double>() == g.default_value;
+        return g.has_default && value.is_number() && value.get<double>() == g.default_value &&
+               same_sign(json(g.default_value));
       }
     }
   }
@@ -214,7 +222,7 @@ std::string place_of(const std::string& path) {
 // Reads the records of a deck from its named tree.
 class NamedSource : public RecordSource {
  public:
-  explicit NamedSource(const json& doc) : doc_(doc) {
+  explicit NamedSource(const json& doc) {
     if (!doc.is_object()) fault("", "the input must be a table of keys and values");
     const auto it = doc.find("problem");
     if (it != doc.end() && it->is_array()) {
@@ -276,6 +284,10 @@ class NamedSource : public RecordSource {
     v.given = true;
     if (it != problem_->end()) {
       used_.insert(path);
+      if (it->is_string() && it->get<std::string>() == kKeep) {
+        v.given = false;  // as a null of the classic file: the code of the problem before
+        return;
+      }
       if (!it->is_number_integer()) fault(path, "the continuation code must be an integer");
       v.number = it->get<int>();
       return;
@@ -417,6 +429,11 @@ class NamedSource : public RecordSource {
       }
       v.text = text;
       while (!v.text.empty() && v.text.back() == ' ') v.text.pop_back();
+      // The classic record keeps no more than this; the rest would be lost.
+      if (f.width > 0 && v.text.size() > static_cast<size_t>(f.width)) {
+        fault(path,
+              "a text of at most " + std::to_string(f.width) + " characters (bytes in UTF-8)");
+      }
       return;
     }
     double x = 0;
@@ -519,7 +536,6 @@ class NamedSource : public RecordSource {
                     " (korven reference lists every key)");
   }
 
-  const json& doc_;
   std::vector<const json*> problems_;  // each problem's table
   bool multi_ = false;                 // the document holds a list of problems
   size_t next_ = 0;                    // index of the next problem

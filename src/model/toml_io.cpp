@@ -1,8 +1,10 @@
 #include "model/toml_io.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <sstream>
+#include <string_view>
 
 #include <toml++/toml.h>
 
@@ -64,7 +66,12 @@ std::string real_text(double v) {
 
 std::string scalar_text(const json& v) {
   if (v.is_number_float()) return real_text(v.get<double>());
-  return v.dump();
+  std::string text = v.dump();
+  // JSON leaves DEL as it is; a TOML string must escape it.
+  for (size_t at = text.find('\x7F'); at != std::string::npos; at = text.find('\x7F', at)) {
+    text.replace(at, 1, "\\u007F");
+  }
+  return text;
 }
 
 // The place of a table path: "problem[0].soil.layer[2]" -> "soil.layer[]".
@@ -182,18 +189,116 @@ bool is_si(const json& problem) {
   return it != problem.end() && it->is_string() && it->get<std::string>() == "si";
 }
 
+// The TOML reader asks its whitespace test about characters that test was
+// not made for (from U+00A0 on, outside quoted texts and comments, or after
+// a backslash in a multi-line text) and then runs past a point it holds to be
+// unreachable. TOML takes no such character in those places, so they are
+// refused here first, with the same kind of message as its own faults.
+void refuse_stray_characters(const std::string& text) {
+  enum class In { Plain, Comment, Basic, Literal, MultiBasic, MultiLiteral };
+  In in = In::Plain;
+  int line = 1;
+  size_t line_start = 0;
+  bool after_backslash = false;  // multi-line basic text: the character after a backslash
+  bool skipping = false;         // multi-line basic text: blanks after a line-ending backslash
+  char before = '\n';            // plain text: the last character that is not a blank
+  auto quotes = [&](size_t i, char q) {
+    size_t n = 0;
+    while (i + n < text.size() && text[i + n] == q) ++n;
+    return n;
+  };
+  size_t i = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;  // a byte order mark
+  while (i < text.size()) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x80) {
+      if (in == In::Plain || (in == In::MultiBasic && (after_backslash || skipping))) {
+        throw InputFaultError{InputFault{
+            line, "",
+            "column " + std::to_string(i - line_start + 1) +
+                ": a character beyond ASCII is taken only in a quoted text or a comment"}};
+      }
+      after_backslash = skipping = false;
+      for (++i; i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80;) ++i;
+      continue;
+    }
+    size_t step = 1;
+    switch (in) {
+      case In::Plain:
+        // A quote opens a text only where a key or a value starts; after a
+        // bare word it is a fault, and the reader runs on over what follows.
+        if (c == '#') {
+          in = In::Comment;
+        } else if ((c == '"' || c == '\'') &&
+                   std::string_view("\n=[,{.").find(before) != std::string_view::npos) {
+          const bool multi = quotes(i, static_cast<char>(c)) >= 3;
+          in = c == '"' ? (multi ? In::MultiBasic : In::Basic)
+                        : (multi ? In::MultiLiteral : In::Literal);
+          step = multi ? 3 : 1;
+          before = static_cast<char>(c);
+        } else if (c != ' ' && c != '\t' && c != '\r') {
+          before = static_cast<char>(c);
+        }
+        break;
+      case In::Comment:
+        if (c == '\n') {
+          in = In::Plain;
+          before = '\n';
+        }
+        break;
+      case In::Basic:
+        if (c == '\\' && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) < 0x80 &&
+            text[i + 1] != '\n') {
+          step = 2;
+        } else if (c == '"' || c == '\n') {
+          in = In::Plain;
+        }
+        break;
+      case In::Literal:
+        if (c == '\'' || c == '\n') in = In::Plain;
+        break;
+      case In::MultiBasic:
+        if (skipping && c != ' ' && c != '\t' && c != '\r' && c != '\n') skipping = false;
+        if (after_backslash) {
+          after_backslash = false;
+          skipping = c == ' ' || c == '\t' || c == '\r' || c == '\n';
+        } else if (c == '\\') {
+          after_backslash = true;
+        } else if (c == '"' && quotes(i, '"') >= 3) {
+          // Up to two quotes of the text itself may stand before the closing three.
+          step = std::min<size_t>(quotes(i, '"'), 5);
+          in = In::Plain;
+        }
+        break;
+      case In::MultiLiteral:
+        if (c == '\'' && quotes(i, '\'') >= 3) {
+          step = std::min<size_t>(quotes(i, '\''), 5);
+          in = In::Plain;
+        }
+        break;
+    }
+    for (size_t k = i; k < i + step && k < text.size(); ++k) {
+      if (text[k] == '\n') {
+        ++line;
+        line_start = k + 1;
+      }
+    }
+    i += step;
+  }
+}
+
 }  // namespace
 
 NamedText parse_toml(const std::string& text) {
   NamedText out;
+  refuse_stray_characters(text);
   try {
     const toml::table table = toml::parse(text);
     out.tree = table_to_json(table, "", out);
   } catch (const toml::parse_error& e) {
     const auto& begin = e.source().begin;
-    throw InputFaultError{InputFault{static_cast<int>(begin.line), "",
-                                     "column " + std::to_string(begin.column) + ": " +
-                                         std::string(e.description())}};
+    throw InputFaultError{
+        InputFault{static_cast<int>(begin.line), "",
+                   "column " + std::to_string(begin.column) + ": " + std::string(e.description())}};
   }
   return out;
 }
@@ -202,7 +307,8 @@ NamedText parse_json(const std::string& text) {
   NamedText out;
   try {
     out.tree = json::parse(text);
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {
+    // A syntax error, or a number beyond a double ("1e400").
     throw InputFaultError{InputFault{0, "", std::string("not valid JSON: ") + e.what()}};
   }
   return out;
