@@ -58,7 +58,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   } catch (const korven::RunEnd& end) {
     check(end.kind == korven::RunEnd::Kind::InputError);
-    check(end.message.size() < 200);
+    // One line: the place, the field's words from the table, at most 40
+    // characters of the offending text and the note on a record that ran over.
+    check(end.message.size() < 400);
     check(printable_line(end.message));
     // "line 12, record LAYER: ..."
     check(end.message.rfind("line ", 0) == 0 && end.message.find(", record ") != std::string::npos);
