@@ -436,7 +436,10 @@ std::string write_classic(const Deck& deck) {
         } else if (f.type == FieldType::Real) {
           line += real_text(v.number);
         } else {
-          line += '\'' + v.text + '\'';
+          // A quote inside a quoted text is written twice.
+          std::string quoted;
+          for (const char c : v.text) quoted += c == '\'' ? std::string("''") : std::string(1, c);
+          line += '\'' + quoted + '\'';
         }
       }
       if (last < r.values.size()) line += last == 0 ? "/" : " /";

@@ -153,6 +153,13 @@ const FieldSpec* fallback_default(const RecordSpec& spec, const FieldSpec& f) {
   return nullptr;
 }
 
+// A JSON integer the classic file's integer fields can hold.
+bool fits_int(const json& v) {
+  if (v.is_number_unsigned()) return v.get<uint64_t>() <= 2147483647u;
+  const int64_t n = v.get<int64_t>();
+  return n >= -2147483647 - 1 && n <= 2147483647;
+}
+
 // Drops tables and lists that hold nothing: they say nothing a reader needs.
 void prune(json& j) {
   if (!j.is_object()) return;
@@ -288,7 +295,9 @@ class NamedSource : public RecordSource {
         v.given = false;  // as a null of the classic file: the code of the problem before
         return;
       }
-      if (!it->is_number_integer()) fault(path, "the continuation code must be an integer");
+      if (!it->is_number_integer() || !fits_int(*it)) {
+        fault(path, "the continuation code must be a whole number that fits an integer");
+      }
       v.number = it->get<int>();
       return;
     }
@@ -404,7 +413,9 @@ class NamedSource : public RecordSource {
       return;
     }
     used_.insert(path);
-    if (!value->is_number_integer()) fault(path, "a count must be a whole number");
+    if (!value->is_number_integer() || !fits_int(*value)) {
+      fault(path, "a count must be a whole number that fits an integer");
+    }
     v.number = value->get<int>();
     if (list != nullptr && static_cast<double>(length) != v.number) {
       fault(path, "the count " + std::to_string(value->get<int>()) + " contradicts the " +
