@@ -212,10 +212,17 @@ TEST(NamedModel, InputsThatOnceFailedAreRefusedOrConvertBack) {
        "at most 70"},
       {"a title as long as the classic record keeps", InputForm::Toml,
        "title = \"" + std::string(70, 'T') + "\"\n" + toml.substr(toml.find('\n') + 1), nullptr},
-      {"a count beyond an integer", InputForm::Toml, "tie_back_count = 4294967297\n" + toml,
+      {"a count beyond an integer", InputForm::Toml,
+       toml.substr(0, toml.find("tie_back_count = 1")) + "tie_back_count = 4294967297" +
+           toml.substr(toml.find("tie_back_count = 1") + 18),
        "fits an integer"},
       {"a continuation code beyond an integer", InputForm::Toml,
-       "continue_code = -9223372036854775807\n" + toml, "fits an integer"},
+       "continue_code = -9223372036854775807\n" +
+           model::render(model::parse_input(read_file(std::string(KORVEN_SOURCE_DIR) +
+                                                      "/tests/golden/sand/input.dat"),
+                                            InputForm::Classic, "sand"),
+                         InputForm::Toml),
+       "fits an integer"},
       {"non-ASCII texts in quotes and comments", InputForm::Toml,
        "# \xC2\xA7 \xEF\xB9\x90\n" + toml.substr(0, 10) + "\xC2\xA7 \xEF\xB9\x90" + toml.substr(10),
        nullptr},
