@@ -128,13 +128,13 @@ void fill_results(PlotProblem& p, const Store& store) {
 void fill_closing(PlotProblem& p, const Store& store, bool solved) {
   const RunState& run = store.run;
   const ControlTables& c = store.control;
+  p.closed = solved || run.status != KORVEN_STOP_CODE;
+  if (!p.closed) return;
   p.iunit = c.IUNIT;
   if (!solved) {
     p.results = false;
-    p.closed = run.status != KORVEN_STOP_CODE;
     return;
   }
-  p.closed = true;
   if (!p.results) return;
   // A failed CONTINUE record ends the run, which closes with NSTAGE.
   const bool last = run.status != KORVEN_COMPLETED || run.KCONT == c.NSTAGE || run.KCONT == 0;
