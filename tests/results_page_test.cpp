@@ -1,7 +1,10 @@
 // The plot-data reader, the CSV tables and the results page in the states a
 // run can leave behind: completed, ended on an error stop or a stop code,
 // and files that are missing or cut short.
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -167,6 +170,34 @@ TEST(RunRecord, RoundTripAndUnknownStatus) {
 }
 
 // Cuts the plot-data file of a finished run and asks for its page again.
+// Empty when two pages have the same text once their numbers are set aside
+// and each pair of numbers agrees within 0.011 (a chart coordinate's last
+// digit) or a relative 1e-3 (four printed digits); else the first difference.
+std::string pages_differ(const std::string& a, const std::string& b) {
+  static const std::regex number(R"(-?[0-9]+(\.[0-9]+)?(e[-+]?[0-9]+)?)");
+  auto split = [&](const std::string& text, std::vector<double>& values) {
+    std::string skeleton;
+    size_t at = 0;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), number);
+         it != std::sregex_iterator(); ++it) {
+      skeleton += text.substr(at, static_cast<size_t>(it->position()) - at) + "#";
+      values.push_back(std::stod(it->str()));
+      at = static_cast<size_t>(it->position() + it->length());
+    }
+    return skeleton + text.substr(at);
+  };
+  std::vector<double> va, vb;
+  if (split(a, va) != split(b, vb)) return "the texts differ apart from their numbers";
+  for (size_t k = 0; k < va.size(); ++k) {
+    const double tol = std::max(0.011, 1e-3 * std::max(std::fabs(va[k]), std::fabs(vb[k])));
+    if (std::fabs(va[k] - vb[k]) > tol) {
+      return "number " + std::to_string(k) + ": " + std::to_string(va[k]) + " against " +
+             std::to_string(vb[k]);
+    }
+  }
+  return "";
+}
+
 TEST(ResultsPage, MissingOrTruncatedPlotDataLeavesNoPage) {
   const std::string dir = cli_scratch();
   write_file(dir + "/wall.dat", read_file(golden_input("anchored")));
@@ -210,7 +241,10 @@ TEST(ResultsPage, MissingOrTruncatedPlotDataLeavesNoPage) {
   }
   write_file(run + "/wall.plt", plot);
   EXPECT_EQ(korven_cli("report " + run).code, 0);
-  EXPECT_EQ(read_file(run + "/wall.html"), page);
+  // The run drew its page from its results at full precision, the report
+  // from the plot-data file's digits: the same page, its numbers within the
+  // last digit it prints.
+  EXPECT_EQ(pages_differ(read_file(run + "/wall.html"), page), "");
   EXPECT_EQ(korven_cli("report " + dir).code, 1);  // not a run folder
 
   // A run folder without the command line's record: the page shows what the

@@ -1,5 +1,6 @@
-// The results of a run as JSON and as CSV tables: stations, supports and
-// wales, earth-pressure rows and p-y curves of every problem, with units.
+// The results of a run as CSV tables: stations, supports and wales,
+// earth-pressure rows and p-y curves of every problem, with units. (The JSON
+// document is the results model's own, results_json.)
 #pragma once
 
 #include <filesystem>
@@ -8,24 +9,12 @@
 
 #include "cli/plotdata.h"
 #include "cli/record.h"
-#include "nlohmann/json.hpp"
+#include "results/results_json.h"
 
 namespace korven::cli {
 
-// One table of one problem: column names with their units, and rows of
-// cells (numbers, or texts where a column names a kind).
-struct Table {
-  std::string name;                               // file-name part: "stations", "supports", ...
-  std::vector<std::string> columns;               // column names
-  std::vector<std::string> units;                 // unit of each column ("" for none)
-  std::vector<std::vector<nlohmann::json>> rows;  // cells
-};
-
-// The tables a problem has, in a fixed order; tables without rows are left out.
-std::vector<Table> problem_tables(const PlotProblem& p, const ProblemSummary* summary);
-
-// The whole run as one JSON document; record may be null when the run left none.
-nlohmann::json export_json(const PlotData& data, const RunRecord* record);
+using results::problem_tables;
+using results::Table;
 
 // One RFC 4180 text per table: a header of "name (unit)" cells, CRLF line ends.
 std::string csv_text(const Table& t);

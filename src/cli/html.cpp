@@ -639,6 +639,10 @@ std::string render_page(const std::string& name, const PlotData& data, const Run
   return o.str();
 }
 
+void write_page(const RunPaths& paths, const PlotData& data, const RunRecord& record) {
+  write_whole(paths.page(), render_page(paths.stem, data, &record));
+}
+
 void write_page(const RunPaths& paths) {
   std::error_code ec;
   if (!fs::is_regular_file(paths.plot, ec)) {

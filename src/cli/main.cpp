@@ -29,6 +29,8 @@
 #include "model/check.h"
 #include "model/load.h"
 #include "model/reference.h"
+#include "results/collect.h"
+#include "results/results_json.h"
 
 namespace korven::cli {
 namespace {
@@ -184,10 +186,12 @@ std::string marked_lines(const std::string& input, const std::string& text) {
 }
 
 // Runs one input in this process on a store of its own, as if the library
-// had just been loaded; writes its summary, record and requested files.
-// Returns true when every problem completed and every file was written.
-// Each message on standard error names the input.
-bool run_one(const Job& job, const Options& opt, Progress& progress, const std::string& tag) {
+// had just been loaded; writes its summary, record and requested files, and
+// sets doc (when given) to the JSON document of its results once the engine
+// has run. Returns true when every problem completed and every file was
+// written. Each message on standard error names the input.
+bool run_one(const Job& job, const Options& opt, Progress& progress, const std::string& tag,
+             nlohmann::json* doc) {
   const std::string name = job.input.string();
   const auto fail = [&](const std::string& text) {
     progress.message("korven: " + name + ": " + text + "\n");
@@ -263,13 +267,11 @@ bool run_one(const Job& job, const Options& opt, Progress& progress, const std::
   if (job.named) record.named = job.input.string();
   record.warnings = warnings;
   auto store = std::make_unique<Store>();
+  results::ResultsCollector collector;
   store->run.observer = [&](ProblemEvent event, const Store& st) {
-    ProblemSummary s = summarize_problem(st, event);
+    collector.observe(event, st);
     if (event == ProblemEvent::Started) {
-      progress.show(tag + p.stem + ": problem " + std::to_string(s.number));
-      record.problems.push_back(std::move(s));
-    } else if (!record.problems.empty()) {
-      record.problems.back() = std::move(s);
+      progress.show(tag + p.stem + ": problem " + std::to_string(st.run.nprob));
     }
   };
   // The engine's ending is told below, once, with the input's name; its
@@ -292,6 +294,11 @@ bool run_one(const Job& job, const Options& opt, Progress& progress, const std::
   record.message = trim_left(message);
   store.reset();
   progress.clear();
+  results::ResultsModel model = collector.take();
+  model.input = record.input;
+  model.status = record.status;
+  model.message = record.message;
+  record.problems = model.summaries;
 
   const std::vector<Shortfall> missed = shortfalls(record);
   print_summary(record, p, missed);
@@ -299,14 +306,12 @@ bool run_one(const Job& job, const Options& opt, Progress& progress, const std::
   for (const Shortfall& m : missed) fail(shortfall_text(m));
   try {
     write_whole(p.record(), record_json(record).dump(1) + "\n");
+    if (doc != nullptr) *doc = results::results_json(model);
     if (opt.html) {
-      write_page(p);
+      write_page(p, model.blocks, record);
       std::cout << "page:       " << p.page().string() << "\n";
     }
-    if (!opt.csv.empty()) {
-      const PlotData data = read_plot_data(p.plot.string());
-      write_csv(fs::absolute(opt.csv), p.stem, data, &record);
-    }
+    if (!opt.csv.empty()) write_csv(fs::absolute(opt.csv), p.stem, model.blocks, &record);
   } catch (const std::exception& e) {
     ok = fail(e.what());
   }
@@ -322,13 +327,25 @@ int scratch_file() {
   return fd;
 }
 
+// The whole of a file from its start, as text.
+std::string read_fd(int fd) {
+  std::string text;
+  lseek(fd, 0, SEEK_SET);
+  char buf[4096];
+  ssize_t k;
+  while ((k = read(fd, buf, sizeof buf)) > 0) text.append(buf, static_cast<size_t>(k));
+  return text;
+}
+
 // Runs the jobs in up to n child processes at once; each child's standard
 // output and standard error are kept in files of their own and printed in
 // input order, as one process would print them, the progress line aside.
+// With docs, each child hands its results document back through a file of
+// its own; a job that made none leaves its entry null.
 std::vector<bool> run_parallel(const std::vector<Job>& jobs, const Options& opt, int n,
-                               Progress& progress) {
+                               Progress& progress, std::vector<nlohmann::json>* docs) {
   std::vector<bool> ok(jobs.size(), false);
-  std::vector<int> out(jobs.size(), -1), err(jobs.size(), -1);
+  std::vector<int> out(jobs.size(), -1), err(jobs.size(), -1), res(jobs.size(), -1);
   std::map<pid_t, size_t> running;
   size_t next = 0, printed = 0, done = 0;
   auto flush_ready = [&](const std::vector<bool>& finished) {
@@ -358,14 +375,21 @@ std::vector<bool> run_parallel(const std::vector<Job>& jobs, const Options& opt,
     while (next < jobs.size() && static_cast<int>(running.size()) < n) {
       out[next] = scratch_file();
       err[next] = scratch_file();
+      if (docs != nullptr) res[next] = scratch_file();
       std::cout.flush();
       std::fflush(nullptr);
-      const pid_t pid = out[next] >= 0 && err[next] >= 0 ? fork() : -1;
+      const bool files = out[next] >= 0 && err[next] >= 0 && (docs == nullptr || res[next] >= 0);
+      const pid_t pid = files ? fork() : -1;
       if (pid == 0) {
         dup2(out[next], STDOUT_FILENO);
         dup2(err[next], STDERR_FILENO);
         Progress quiet;  // the parent shows the progress of the batch
-        const bool good = run_one(jobs[next], opt, quiet, "");
+        nlohmann::json doc;
+        const bool good = run_one(jobs[next], opt, quiet, "", docs != nullptr ? &doc : nullptr);
+        if (!doc.is_null()) {
+          const std::string text = doc.dump();
+          write_all(res[next], text.data(), text.size());
+        }
         std::cout.flush();
         std::fflush(nullptr);
         _exit(good ? 0 : 1);
@@ -373,6 +397,7 @@ std::vector<bool> run_parallel(const std::vector<Job>& jobs, const Options& opt,
       if (pid < 0) {
         progress.message("korven: " + jobs[next].input.string() +
                          ": cannot start a process for it\n");
+        if (res[next] >= 0) close(res[next]);
         finished[next] = true;
         ++done;
       } else {
@@ -387,6 +412,15 @@ std::vector<bool> run_parallel(const std::vector<Job>& jobs, const Options& opt,
     const auto it = running.find(pid);
     if (it == running.end()) continue;
     ok[it->second] = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (const int fd = res[it->second]; fd >= 0) {
+      const std::string text = read_fd(fd);
+      close(fd);
+      // A child that died half way through its document hands back none.
+      if (!text.empty()) {
+        (*docs)[it->second] = nlohmann::json::parse(text, nullptr, false);
+        if ((*docs)[it->second].is_discarded()) (*docs)[it->second] = nullptr;
+      }
+    }
     finished[it->second] = true;
     running.erase(it);
     ++done;
@@ -440,14 +474,17 @@ int run_command(Options opt) {
 
   Progress progress;
   std::vector<bool> ok;
+  // The results document of each job for --json; null for a job that made none.
+  std::vector<nlohmann::json> docs(jobs.size());
+  std::vector<nlohmann::json>* want = opt.json.empty() ? nullptr : &docs;
   if (opt.jobs > 1 && jobs.size() > 1) {
-    ok = run_parallel(jobs, opt, opt.jobs, progress);
+    ok = run_parallel(jobs, opt, opt.jobs, progress, want);
   } else {
     for (size_t i = 0; i < jobs.size(); ++i) {
       const std::string tag =
           jobs.size() > 1 ? "[" + std::to_string(i + 1) + "/" + std::to_string(jobs.size()) + "] "
                           : "";
-      ok.push_back(run_one(jobs[i], opt, progress, tag));
+      ok.push_back(run_one(jobs[i], opt, progress, tag, want != nullptr ? &docs[i] : nullptr));
     }
   }
 
@@ -457,13 +494,8 @@ int run_command(Options opt) {
   if (!opt.json.empty()) {
     nlohmann::json runs = nlohmann::json::array();
     try {
-      for (const Job& job : jobs) {
-        std::error_code ec;
-        if (!fs::exists(job.paths.record(), ec)) continue;
-        std::ifstream rin(job.paths.record());
-        const RunRecord record = record_from_json(nlohmann::json::parse(rin));
-        nlohmann::json doc = export_json(read_plot_data(job.paths.plot.string()), &record);
-        runs.push_back(std::move(doc));
+      for (nlohmann::json& doc : docs) {
+        if (!doc.is_null()) runs.push_back(std::move(doc));
       }
       write_whole(fs::absolute(opt.json), nlohmann::json{{"runs", runs}}.dump(1) + "\n");
     } catch (const std::exception& e) {

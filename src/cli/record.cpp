@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "korven.h"
+#include "results/results_json.h"
 
 namespace korven::cli {
 
@@ -49,25 +50,6 @@ RunPaths read_run_paths(const fs::path& dir) {
     if (f->is_relative()) *f = dir / *f;
   }
   return p;
-}
-
-std::string status_text(int status) {
-  switch (status) {
-    case KORVEN_COMPLETED:
-      return "completed";
-    case KORVEN_ERROR_STOP:
-      return "ended on an error stop";
-    case KORVEN_STOP_CODE:
-      return "ended on a stop code";
-    case KORVEN_INPUT_ERROR:
-      return "ended on an input error";
-    case KORVEN_NOT_HELD:
-      return "ended without a solution";
-    case KORVEN_NO_RUN:
-      return "was not made";
-    default:
-      return "ended without completing (status " + std::to_string(status) + ")";
-  }
 }
 
 namespace {
@@ -116,7 +98,6 @@ std::string shortfall_text(const Shortfall& s) {
 
 namespace {
 
-nlohmann::json extreme_json(const Extreme& e) { return {{"value", e.value}, {"depth", e.depth}}; }
 Extreme extreme_from(const nlohmann::json& j) {
   return {j.at("value").get<double>(), j.at("depth").get<double>()};
 }
@@ -125,43 +106,10 @@ Extreme extreme_from(const nlohmann::json& j) {
 
 nlohmann::json record_json(const RunRecord& r) {
   nlohmann::json problems = nlohmann::json::array();
-  for (const ProblemSummary& s : r.problems) {
-    nlohmann::json supports = nlohmann::json::array();
-    for (const SupportSummary& k : s.supports) {
-      supports.push_back({{"kind", k.strut ? "strut" : "tie back"},
-                          {"number", k.number},
-                          {"depth", k.depth},
-                          {"force", k.force}});
-    }
-    nlohmann::json sections = nlohmann::json::array();
-    for (const WallSectionSummary& w : s.sections) {
-      sections.push_back({{"top", w.top}, {"bottom", w.bottom}, {"section", w.section}});
-    }
-    problems.push_back({{"number", s.number},
-                        {"line", s.line},
-                        {"title", s.title},
-                        {"iunit", s.iunit},
-                        {"solved", s.solved},
-                        {"results", s.results},
-                        {"ending", s.ending},
-                        {"iterations", s.iterations},
-                        {"deflection", extreme_json(s.deflection)},
-                        {"moment", extreme_json(s.moment)},
-                        {"shear", extreme_json(s.shear)},
-                        {"supports", supports},
-                        {"length", s.length},
-                        {"ground", s.ground},
-                        {"excavation", s.excavation},
-                        {"water_back", s.water_back},
-                        {"water_front", s.water_front},
-                        {"sections", sections}});
-  }
-  nlohmann::json out = {{"input", r.input},
-                        {"status", r.status},
-                        {"ending", status_text(r.status)},
-                        {"message", r.message},
-                        {"problems", problems},
-                        {"warnings", r.warnings}};
+  for (const ProblemSummary& s : r.problems) problems.push_back(results::summary_json(s));
+  nlohmann::json out = {
+      {"input", r.input},     {"status", r.status},   {"ending", status_text(r.status)},
+      {"message", r.message}, {"problems", problems}, {"warnings", r.warnings}};
   if (!r.named.empty()) out["named_input"] = r.named;
   return out;
 }

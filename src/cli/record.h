@@ -9,6 +9,7 @@
 
 #include "engine/summary.h"
 #include "nlohmann/json.hpp"
+#include "results/results_model.h"
 
 namespace korven::cli {
 
@@ -44,9 +45,7 @@ struct RunRecord {
   std::vector<std::string> warnings;     // implausible values korven check found
 };
 
-// How a run ended, in words; a generic text for a code this program does
-// not know.
-std::string status_text(int status);
+using results::status_text;
 
 // How a run ended, with its closing message in words: a stop code says
 // which stop it was. "completed" for a run that completed.

@@ -55,12 +55,14 @@ void read_names(Store& store) {
   }
 }
 
-// One problem, from TITLE to CONTINUE. Returns true when another follows.
-bool run_problem(Store& store) {
+// One problem, from TITLE to CONTINUE. Returns true when another follows;
+// open tells whether the observer has heard the problem start but not end.
+bool run_problem(Store& store, bool& open) {
   RunState& run = store.run;
   run.KCONT = 0;
   read_title_control(store);
   write_header(store);
+  open = true;
   if (run.observer) run.observer(ProblemEvent::Started, store);
   store.control.labels = unit_labels(store.control.IUNIT);
   write_control_echo_and_wall(store);
@@ -69,10 +71,14 @@ bool run_problem(Store& store) {
   read_loads_and_supports(store);
   read_pymod(store);
   read_earth_pressure(store);
+  if (run.observer) run.observer(ProblemEvent::Loaded, store);
   build_py_curves(store);
+  if (run.observer) run.observer(ProblemEvent::CurvesBuilt, store);
   solve_wall(store);
   if (run.observer) run.observer(ProblemEvent::Solved, store);
   read_continue(store);
+  open = false;
+  if (run.observer) run.observer(ProblemEvent::Ended, store);
   const int nstage = store.control.NSTAGE;
   if (run.KCONT == nstage || run.KCONT == 0) return false;
   write_plot_summary(store);
@@ -99,6 +105,7 @@ void close_files(RunState& run) {
 // Opens the files named in store.run and runs every problem of the input.
 void run_named_files(Store& store) {
   RunState& run = store.run;
+  bool open = false;
   try {
     const bool input_open = run.input.open(run.input_path);
     run.report.open(run.report_path);
@@ -112,7 +119,7 @@ void run_named_files(Store& store) {
     if (!input_open) input_error("cannot open the input data file '" + run.input_path + "'");
     if (!run.report.is_open())
       input_error("cannot create the report file '" + run.report_path + "'");
-    while (run_problem(store)) {
+    while (run_problem(store, open)) {
     }
     end_of_run(store);
   } catch (const RunEnd& end) {
@@ -152,6 +159,8 @@ void run_named_files(Store& store) {
     run.report.print("/,/,A", {" *** " + run.status_message});
     end_of_run(store);
   }
+  // A problem the run ended inside is over too, with the run's ending known.
+  if (open && run.observer) run.observer(ProblemEvent::Ended, store);
   close_files(run);
 }
 

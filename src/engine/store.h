@@ -44,7 +44,7 @@ struct RunState {
   std::vector<std::vector<double>>
       work;  // the 20 working arrays of the earth-pressure step, per problem
 
-  ProblemObserver observer;  // told as each problem starts and is solved; empty for the C entry
+  ProblemObserver observer;  // told of each problem's events (ProblemEvent); empty for the C entry
   ConsoleSink console = console_to_stderr;  // receives the console lines; empty: they are dropped
 
   int status = 0;              // KORVEN_* code of the last run

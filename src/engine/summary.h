@@ -16,8 +16,11 @@ inline constexpr const char* kAnalysisCompleted = "ANALYSIS COMPLETED";
 
 // The moments of a problem at which the run driver tells its observer.
 enum class ProblemEvent {
-  Started,  // the problem line is written; nothing of the problem is solved yet
-  Solved,   // the RESULTS block is written
+  Started,      // the problem line is written; nothing of the problem is solved yet
+  Loaded,       // the earth pressure is on the stations, its plot-data block written
+  CurvesBuilt,  // the p-y curve table is built, its plot-data block written
+  Solved,       // the RESULTS block is written
+  Ended,        // the problem is over: its CONTINUE record is read, or the run ended inside it
 };
 
 // Called by the run driver with the store as it stands at each event.

@@ -14,10 +14,11 @@ inline constexpr int kGenSidePoints = 17;   // points of one side of a generated
 inline constexpr int kGenCurvePoints = 33;  // points of a generated curve in the table
 
 struct PyTable {
-  int NCURVE = 0;                         // curves in use
-  std::array<int, kMaxPyCurves> STA{};    // station of each curve
-  std::array<int, kMaxPyCurves> CONTD{};  // 1: interpolated along the stations to the next curve
-  std::array<int, kMaxPyCurves> NPTS{};   // points of each curve
+  int NCURVE = 0;                            // curves in use
+  std::array<int, kMaxPyCurves> STA{};       // station of each curve
+  std::array<int, kMaxPyCurves> CONTD{};     // 1: interpolated along the stations to the next curve
+  std::array<int, kMaxPyCurves> NPTS{};      // points of each curve
+  std::array<double, kMaxPyCurves> DEPTH{};  // depth of each curve of a generated table (in / m)
   GrowingTable<std::array<double, kMaxPyPoints>, kMaxPyCurves>
       YP;  // deflection of each point (in / m)
   GrowingTable<std::array<double, kMaxPyPoints>, kMaxPyCurves> PP;  // resistance times h (lb / kN)

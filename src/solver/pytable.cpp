@@ -133,6 +133,7 @@ void read_back_py_curves(Store& store) {
         double p = 0.0, y = 0.0;
         file.read_point("P-Y CURVE FILE POINT", r, p, y);
       }
+      py.DEPTH[i] = sta * h;
       if (springs) continue;
       run.plot.print("1X,F10.2,1X,I5", {sta * h, m});
     } else {
@@ -144,6 +145,7 @@ void read_back_py_curves(Store& store) {
       if (!(std::fabs(st) <= 1.0e6)) bad_py_file(store, i);
       py.STA[i] = static_cast<int>(st);
       py.NPTS[i] = kGenCurvePoints;
+      py.DEPTH[i] = z;
       run.plot.print("1X,F10.2,1X,I5", {z, kGenCurvePoints});
       std::array<double, 2 * kGenSidePoints + 1> p{}, y{};  // records 1..34
       for (int r = 1; r <= 2 * kGenSidePoints; ++r) {

@@ -1,0 +1,32 @@
+// Fills a results model from the store as the run driver tells each event of
+// a problem: the same blocks, rows and curves the plot-data file of the run
+// gets, scaled the same way, at the precision the store holds them.
+#pragma once
+
+#include "engine/summary.h"
+#include "results/results_model.h"
+
+namespace korven {
+struct Store;
+}
+
+namespace korven::results {
+
+// Give observe() every event of a run (it fits RunState::observer), then take
+// the model. A problem the run ends inside keeps the blocks it had written:
+// the earth-pressure block once its loads are on the stations, the p-y block
+// once the curve table is built. The run's input, status and message are the
+// caller's to set.
+class ResultsCollector {
+ public:
+  void observe(ProblemEvent event, const Store& store);
+  const ResultsModel& model() const { return model_; }
+  ResultsModel take() { return std::move(model_); }
+
+ private:
+  ResultsModel model_;
+  bool loaded_ = false;  // the current problem's earth-pressure step is done
+  bool solved_ = false;  // the current problem's RESULTS block is written
+};
+
+}  // namespace korven::results
