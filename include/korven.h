@@ -47,6 +47,9 @@ extern "C" {
 
 /* Flags of KORVEN_RUN. */
 #define KORVEN_CONSOLE 1 /* pass the engine's console lines on to standard error */
+#define KORVEN_RESULTS_JSON 2 /* also write NAME.results.json: every problem's stations,
+                                 supports, wales, earth-pressure rows and p-y curves at
+                                 full precision, with their units */
 
 /* Runs every problem of the input data file `input` and writes the report
  * (NAME.out), plot-data (NAME.plt), monitoring (NAME.mon), p-y curve
@@ -56,7 +59,8 @@ extern "C" {
  * taken from the current folder. The engine's console lines (progress and
  * its warnings) are dropped unless flags holds KORVEN_CONSOLE. Returns one
  * of the KORVEN_* codes above (KORVEN_INPUT_ERROR when a path is missing or
- * the folder cannot be made); when message is not NULL and size is
+ * the folder cannot be made, or the results cannot be written); when
+ * message is not NULL and size is
  * positive, copies the run's closing message into it (cut to size - 1
  * characters, always terminated). Safe to call from several threads at
  * once. */

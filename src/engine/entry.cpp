@@ -48,7 +48,7 @@ int32_t ikorven_status(const Store& store, char* message, int32_t size) {
 }
 
 int32_t korven_run(const char* input, const char* output_dir, int32_t flags, char* message,
-                   int32_t size) {
+                   int32_t size, const ProblemObserver* observer, std::string* base_out) {
   namespace fs = std::filesystem;
   try {
     if (input == nullptr || *input == '\0') {
@@ -80,6 +80,8 @@ int32_t korven_run(const char* input, const char* output_dir, int32_t flags, cha
     run.py_path = base + ".pyc";
     run.ep_path = base + ".ept";
     if ((flags & KORVEN_CONSOLE) == 0) run.console = nullptr;
+    if (observer != nullptr) run.observer = *observer;
+    if (base_out != nullptr) *base_out = base;
     run_files(*store);
     copy_message(run.status_message, message, size);
     return run.status;

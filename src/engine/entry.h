@@ -2,6 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+
+#include "engine/summary.h"
 
 namespace korven {
 struct Store;
@@ -13,10 +16,12 @@ Store& library_store();
 // Never lets an exception out.
 int32_t ikorven(Store& store, int32_t first, int32_t second);
 
-// Runs one input into one output folder on a store of its own (KORVEN_RUN).
-// Never lets an exception out.
+// Runs one input into one output folder on a store of its own (KORVEN_RUN),
+// telling the observer, when given, every event of the run; `base` receives
+// the path of its files without their extension. Never lets an exception out.
 int32_t korven_run(const char* input, const char* output_dir, int32_t flags, char* message,
-                   int32_t size);
+                   int32_t size, const ProblemObserver* observer = nullptr,
+                   std::string* base = nullptr);
 
 // KORVEN_* code of the last run; copies its closing message into message.
 int32_t ikorven_status(const Store& store, char* message, int32_t size);

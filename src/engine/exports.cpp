@@ -11,10 +11,3 @@ extern "C" __attribute__((visibility("default"))) int32_t IKORVEN_STATUS(char* m
                                                                          int32_t size) {
   return korven::ikorven_status(korven::library_store(), message, size);
 }
-
-extern "C" __attribute__((visibility("default"))) int32_t KORVEN_RUN(const char* input,
-                                                                     const char* output_dir,
-                                                                     int32_t flags, char* message,
-                                                                     int32_t size) {
-  return korven::korven_run(input, output_dir, flags, message, size);
-}

@@ -33,7 +33,8 @@ struct job {
 
 static void *run_job(void *arg) {
   struct job *j = (struct job *)arg;
-  j->status = KORVEN_RUN(j->input, j->dir, 0, j->message, (int32_t)sizeof j->message);
+  j->status =
+      KORVEN_RUN(j->input, j->dir, KORVEN_RESULTS_JSON, j->message, (int32_t)sizeof j->message);
   return NULL;
 }
 
@@ -76,7 +77,7 @@ static int same_file(const char *a, const char *b) {
 }
 
 int main(int argc, char **argv) {
-  static const char *exts[] = {".out", ".plt", ".mon", ".pyc", ".ept"};
+  static const char *exts[] = {".out", ".plt", ".mon", ".pyc", ".ept", ".results.json"};
   struct job alone[MAX_INPUTS], together[MAX_INPUTS * ROUNDS];
   pthread_t threads[MAX_INPUTS * ROUNDS];
   char message[64];
@@ -102,7 +103,20 @@ int main(int argc, char **argv) {
     CHECK(KORVEN_TEMPLATE("moat", 0, toml, text, (int32_t)sizeof text) == 1);
     CHECK(strstr(text, "cantilever") != NULL);
     CHECK(KORVEN_CONVERT(toml, KORVEN_FORM_DAT, dat, text, (int32_t)sizeof text) == 0);
-    CHECK(KORVEN_RUN(dat, argv[1], 0, text, (int32_t)sizeof text) == KORVEN_COMPLETED);
+    CHECK(KORVEN_RUN(dat, argv[1], KORVEN_RESULTS_JSON, text, (int32_t)sizeof text) ==
+          KORVEN_COMPLETED);
+    snprintf(dat, sizeof dat, "%s/wall.results.json", argv[1]);
+    {
+      long n = 0;
+      char *json = slurp(dat, &n);
+      CHECK(json != NULL);
+      if (json != NULL) {
+        json[n] = '\0';
+        CHECK(strstr(json, "\"stations\"") != NULL);
+        CHECK(strstr(json, "\"ANALYSIS COMPLETED\"") != NULL || strstr(json, "completed") != NULL);
+        free(json);
+      }
+    }
     CHECK(KORVEN_CONVERT(dat, 7, toml, text, (int32_t)sizeof text) == 1);
     CHECK(KORVEN_CONVERT("/nonexistent/wall.toml", KORVEN_FORM_JSON, dat, text,
                          (int32_t)sizeof text) == 1);
@@ -125,7 +139,7 @@ int main(int argc, char **argv) {
     const struct job *t = &together[k];
     CHECK(t->status == a->status);
     CHECK(strcmp(t->message, a->message) == 0);
-    for (e = 0; e < 5; ++e) {
+    for (e = 0; e < 6; ++e) {
       char pa[1200], pt[1200];
       struct stat st;
       output_path(pa, sizeof pa, a->dir, a->input, exts[e]);
