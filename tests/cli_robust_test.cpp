@@ -205,9 +205,10 @@ TEST(CliRobust, TitlesWithOddBytesRunAndAreWrittenAsValidUtf8) {
   }
 }
 
-// A result file the program writes on a full device: a message naming the
-// file and the system's reason, exit status 1, and nothing that says the
-// input completed.
+// A result file the program writes on a full device (a link to /dev/full,
+// never the device itself, which a faulty program run as root would
+// replace): a message naming the file and the system's reason, exit status
+// 1, and nothing that says the input completed.
 TEST(CliRobust, AFailedWriteIsToldWithItsReasonAndNeverCompletes) {
   const std::string dir = scratch();
   const std::string input = dir + "/wall.dat";
@@ -223,7 +224,7 @@ TEST(CliRobust, AFailedWriteIsToldWithItsReasonAndNeverCompletes) {
       {"record", {}, "wall.summary.json", out + "/wall.summary.json"},
       {"page", {"--html"}, "wall.html", out + "/wall.html"},
       {"csv", {"--csv", out}, "wall-p1-stations.csv", out + "/wall-p1-stations.csv"},
-      {"json", {"--json", "/dev/full"}, "", "/dev/full"},
+      {"json", {"--json", out + "/export.json"}, "export.json", out + "/export.json"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -274,12 +275,21 @@ TEST(CliRobust, LinksAndDevicesAreWrittenThrough) {
   EXPECT_TRUE(has(read_file(kept + "/wall-p1-stations.csv"), "depth (in)"));
   EXPECT_EQ(nlohmann::json::parse(read_file(kept + "/export.json")).at("runs").size(), 1u);
 
-  // A device stays a device.
-  r = run_korven({"run", input, "--out", out, "--json", "/dev/null"}, dir);
+  // A device stays a device. Named directly only when not run as root: a
+  // program that put a file in place of a device would replace the
+  // system's own, where a link only loses itself.
+  const std::string null_device = geteuid() == 0 ? dir + "/null" : "/dev/null";
+  if (null_device != "/dev/null") {
+    ASSERT_EQ(symlink("/dev/null", null_device.c_str()), 0);
+  }
+  r = run_korven({"run", input, "--out", out, "--json", null_device}, dir);
   EXPECT_EQ(r.code, 0) << r.out << r.err;
   struct stat null_info {};
   ASSERT_EQ(lstat("/dev/null", &null_info), 0);
   EXPECT_TRUE(S_ISCHR(null_info.st_mode));
+  if (null_device != "/dev/null") {
+    EXPECT_TRUE(is_link(null_device));
+  }
 
   // A named pipe gets the export through it, and stays a pipe.
   const std::string fifo = dir + "/pipe.json";
