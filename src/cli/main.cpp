@@ -545,12 +545,13 @@ int run_command(Options opt) {
                        shown(e.what()) + "\n");
       json_written = false;
     }
-    try {
-      if (json_written)
+    if (json_written) {
+      try {
         write_whole(fs::absolute(opt.json), json_text(nlohmann::json{{"runs", runs}}));
-    } catch (const std::exception& e) {
-      progress.message("korven: " + shown(e.what()) + "\n");
-      json_written = false;
+      } catch (const std::exception& e) {
+        progress.message("korven: " + shown(e.what()) + "\n");
+        json_written = false;
+      }
     }
     all = all && json_written;
   }
