@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "cli/text.h"
 #include "korven.h"
 
 namespace korven::cli {
@@ -23,9 +24,11 @@ constexpr double kSide = 12;     // room left and right of a value chart's plot
 const char* const kPalette[] = {"#1f77b4", "#d62728", "#2ca02c", "#9467bd", "#ff7f0e",
                                 "#8c564b", "#e377c2", "#17becf", "#7f7f7f", "#bcbd22"};
 
-std::string esc(const std::string& s) {
+// Text for the page: valid UTF-8 with the markup characters escaped; a
+// control character, which HTML does not allow, shows as U+FFFD.
+std::string esc(const std::string& text) {
   std::string out;
-  for (char c : s) {
+  for (char c : valid_utf8(text)) {
     switch (c) {
       case '&':
         out += "&amp;";
@@ -39,8 +42,17 @@ std::string esc(const std::string& s) {
       case '"':
         out += "&quot;";
         break;
-      default:
+      case '\t':
+      case '\n':
+      case '\r':
         out += c;
+        break;
+      default:
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
+          out += "\xEF\xBF\xBD";
+        } else {
+          out += c;
+        }
     }
   }
   return out;

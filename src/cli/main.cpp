@@ -1,10 +1,14 @@
 // korven: runs input data files through the engine from the command line,
 // and draws, tabulates and exports their results.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,11 +26,14 @@
 #include "cli/model_commands.h"
 #include "cli/plotdata.h"
 #include "cli/record.h"
+#include "cli/text.h"
 #include "engine/entry.h"
+#include "engine/run_end.h"
 #include "engine/store.h"
 #include "engine/summary.h"
 #include "korven.h"
 #include "model/check.h"
+#include "model/limits.h"
 #include "model/load.h"
 #include "model/reference.h"
 #include "results/collect.h"
@@ -129,11 +136,14 @@ struct Job {
   bool named = false;  // the input is TOML or JSON
 };
 
-void print_summary(const RunRecord& r, const RunPaths& p, const std::vector<Shortfall>& missed) {
+// The summary of a run on standard output; unwritten says why its results
+// could not all be written ("" when they were).
+void print_summary(const RunRecord& r, const RunPaths& p, const std::vector<Shortfall>& missed,
+                   const std::string& unwritten) {
   for (const ProblemSummary& s : r.problems) {
-    std::cout << "problem " << s.number << ": " << s.line << "\n";
+    std::cout << "problem " << s.number << ": " << shown(s.line) << "\n";
     if (!s.solved) continue;
-    std::cout << "  " << s.ending << "\n";
+    std::cout << "  " << shown(s.ending) << "\n";
     if (!s.results) {
       std::cout << "  no results written for this problem\n";
       continue;
@@ -156,11 +166,12 @@ void print_summary(const RunRecord& r, const RunPaths& p, const std::vector<Shor
       std::cout << line;
     }
   }
-  if (missed.empty()) std::cout << "run " << run_ending_text(r) << "\n";
-  for (const Shortfall& m : missed) std::cout << shortfall_text(m) << "\n";
-  std::cout << "report:     " << p.report.string() << "\n"
-            << "plot data:  " << p.plot.string() << "\n"
-            << "monitoring: " << p.monitor.string() << "\n";
+  if (missed.empty() && unwritten.empty()) std::cout << "run " << run_ending_text(r) << "\n";
+  for (const Shortfall& m : missed) std::cout << shown(shortfall_text(m)) << "\n";
+  if (!unwritten.empty()) std::cout << "results not written: " << shown(unwritten) << "\n";
+  std::cout << "report:     " << shown(p.report.string()) << "\n"
+            << "plot data:  " << shown(p.plot.string()) << "\n"
+            << "monitoring: " << shown(p.monitor.string()) << "\n";
 }
 
 std::string trim_left(std::string s) {
@@ -176,13 +187,55 @@ std::string marked_lines(const std::string& input, const std::string& text) {
   while (from < text.size()) {
     size_t end = text.find('\n', from);
     if (end == std::string::npos) end = text.size();
-    const std::string line = text.substr(from, end - from);
+    const std::string line = shown(text.substr(from, end - from));
     if (line.find_first_not_of(' ') != std::string::npos) {
       out += "korven: " + input + ":" + (line.front() == ' ' ? "" : " ") + line + "\n";
     }
     from = end + 1;
   }
   return out;
+}
+
+// Holds an output folder for one run: a second run into the same folder,
+// from this program or another, is refused while the first writes there, so
+// that the folder never holds parts of two runs. The system lets go of the
+// folder when the run ends, however it ends.
+class FolderLock {
+ public:
+  explicit FolderLock(const fs::path& dir)
+      : fd_(open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+  ~FolderLock() {
+    if (fd_ >= 0) close(fd_);
+  }
+  // False when another run holds the folder. A folder that cannot be held
+  // at all (a file system without locks) is written as before.
+  bool take() {
+    if (fd_ < 0) return true;
+    while (flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+      if (errno != EINTR) return errno != EWOULDBLOCK;
+    }
+    return true;
+  }
+
+ private:
+  int fd_;  // the folder, open for its lock; -1 when it could not be opened
+};
+
+// Why a folder that another run holds is refused, and what to do; out:
+// another folder can be given with --out.
+std::string folder_in_use(const fs::path& dir, bool out) {
+  return "the output folder " + dir.string() +
+         " is in use by another run; wait for that run to end" +
+         (out ? ", or give this one another folder with --out" : "");
+}
+
+// How a problem or run ended, with which count passed its limit when the
+// run ran out of the engine's storage.
+std::string with_limit(const std::string& words, const std::string& over) {
+  if (over.empty() || words.find(trim_left(kTooMuchData)) == std::string::npos) return words;
+  return words + " (" + over + ")";
 }
 
 // Runs one input in this process on a store of its own, as if the library
@@ -192,18 +245,16 @@ std::string marked_lines(const std::string& input, const std::string& text) {
 // written. Each message on standard error names the input.
 bool run_one(const Job& job, const Options& opt, Progress& progress, const std::string& tag,
              nlohmann::json* doc) {
-  const std::string name = job.input.string();
+  const std::string name = shown(job.input.string());
   const auto fail = [&](const std::string& text) {
-    progress.message("korven: " + name + ": " + text + "\n");
+    progress.message("korven: " + name + ": " + shown(text) + "\n");
     return false;
   };
   if (opt.batch) std::cout << "input " << name << "\n";
   std::error_code ec;
   if (!fs::is_regular_file(job.input, ec)) return fail("cannot read the input data file");
-  fs::create_directories(job.dir, ec);
-  if (!fs::is_directory(job.dir, ec)) {
-    return fail("cannot create the output folder " + job.dir.string());
-  }
+  // The engine reads each path as one line of NAMES.dat: a path it cannot
+  // take is refused before anything is made for it.
   const RunPaths& p = job.paths;
   for (const fs::path& f : {p.input, p.report, p.plot, p.monitor, p.pycurves, p.eptable}) {
     const std::string s = f.string();
@@ -212,6 +263,12 @@ bool run_one(const Job& job, const Options& opt, Progress& progress, const std::
                   " characters or not one line: " + s);
     }
   }
+  fs::create_directories(job.dir, ec);
+  if (!fs::is_directory(job.dir, ec)) {
+    return fail("cannot create the output folder " + job.dir.string());
+  }
+  FolderLock lock(job.dir);
+  if (!lock.take()) return fail(folder_in_use(job.dir, true));
   std::vector<fs::path> outputs = {p.report,  p.plot,     p.monitor, p.pycurves,
                                    p.eptable, p.record(), p.page(),  job.dir / "NAMES.dat"};
   if (job.named) outputs.push_back(p.input);
@@ -235,31 +292,31 @@ bool run_one(const Job& job, const Options& opt, Progress& progress, const std::
   // wrong unit are told before the run. A classic input the converter cannot
   // read is left to the engine, which says why.
   std::vector<std::string> warnings;
+  std::string over;  // which count of the input passes the engine's limit ("" none)
   try {
     const model::Deck deck = model::load_input(job.input.string());
-    if (job.named) {
-      std::ofstream classic(p.input, std::ios::binary);
-      classic << model::render(deck, model::InputForm::Classic);
-      classic.close();
-      if (!classic) return fail("cannot write " + p.input.string());
-    }
+    over = model::over_limit(deck);
+    if (job.named) write_whole(p.input, model::render(deck, model::InputForm::Classic));
     for (const model::CheckWarning& w : model::check_deck(deck).warnings) {
       warnings.push_back(w.where + ": " + w.message);
-      progress.message("korven: warning: " + warnings.back() + "\n");
+      progress.message("korven: warning: " + shown(warnings.back()) + "\n");
     }
   } catch (const model::LoadError& e) {
     if (job.named) {
-      progress.message(std::string("korven: ") + e.what() + "\n");
+      progress.message("korven: " + shown(e.what()) + "\n");
       return false;
     }
+  } catch (const std::runtime_error& e) {
+    return fail(e.what());
   }
-  {
-    std::ofstream names(job.dir / "NAMES.dat");
-    names << KORVEN_VERSION_TEXT << "\nkorven command line\n" << p.input.string() << "\n0\n";
+  try {
+    std::string names = KORVEN_VERSION_TEXT "\nkorven command line\n" + p.input.string() + "\n0\n";
     for (const fs::path& f : {p.input, p.report, p.plot, p.monitor, p.pycurves, p.eptable}) {
-      names << f.string() << "\n";
+      names += f.string() + "\n";
     }
-    if (!names) return fail("cannot write " + (job.dir / "NAMES.dat").string());
+    write_whole(job.dir / "NAMES.dat", names);
+  } catch (const std::runtime_error& e) {
+    return fail(e.what());
   }
 
   RunRecord record;
@@ -271,7 +328,7 @@ bool run_one(const Job& job, const Options& opt, Progress& progress, const std::
   store->run.observer = [&](ProblemEvent event, const Store& st) {
     collector.observe(event, st);
     if (event == ProblemEvent::Started) {
-      progress.show(tag + p.stem + ": problem " + std::to_string(st.run.nprob));
+      progress.show(tag + shown(p.stem) + ": problem " + std::to_string(st.run.nprob));
     }
   };
   // The engine's ending is told below, once, with the input's name; its
@@ -300,23 +357,28 @@ bool run_one(const Job& job, const Options& opt, Progress& progress, const std::
   model.message = record.message;
   record.problems = model.summaries;
 
-  const std::vector<Shortfall> missed = shortfalls(record);
-  print_summary(record, p, missed);
-  bool ok = missed.empty();
-  for (const Shortfall& m : missed) fail(shortfall_text(m));
+  // The results are written before the summary, which says whether they were.
+  std::string unwritten;  // why a file of the results could not be written ("" : all were)
+  bool page = false;      // the results page was written
   try {
-    write_whole(p.record(), record_json(record).dump(1) + "\n");
+    write_whole(p.record(), json_text(record_json(record)));
     if (doc != nullptr) *doc = results::results_json(model);
     if (opt.html) {
       write_page(p, model.blocks, record);
-      std::cout << "page:       " << p.page().string() << "\n";
+      page = true;
     }
     if (!opt.csv.empty()) write_csv(fs::absolute(opt.csv), p.stem, model.blocks, &record);
   } catch (const std::exception& e) {
-    ok = fail(e.what());
+    unwritten = e.what();
   }
+  std::vector<Shortfall> missed = shortfalls(record);
+  for (Shortfall& m : missed) m.words = with_limit(m.words, over);
+  print_summary(record, p, missed, unwritten);
+  if (page) std::cout << "page:       " << shown(p.page().string()) << "\n";
+  for (const Shortfall& m : missed) fail(shortfall_text(m));
+  if (!unwritten.empty()) fail(unwritten);
   std::cout.flush();
-  return ok;
+  return missed.empty() && unwritten.empty();
 }
 
 // A new file that is gone once closed; -1 when none can be made.
@@ -371,6 +433,7 @@ std::vector<bool> run_parallel(const std::vector<Job>& jobs, const Options& opt,
     std::cout.flush();
   };
   std::vector<bool> finished(jobs.size(), false);
+  const pid_t parent = getpid();
   while (done < jobs.size()) {
     while (next < jobs.size() && static_cast<int>(running.size()) < n) {
       out[next] = scratch_file();
@@ -381,13 +444,17 @@ std::vector<bool> run_parallel(const std::vector<Job>& jobs, const Options& opt,
       const bool files = out[next] >= 0 && err[next] >= 0 && (docs == nullptr || res[next] >= 0);
       const pid_t pid = files ? fork() : -1;
       if (pid == 0) {
+        // A worker ends with the batch: when the parent is stopped (an
+        // interrupt, a kill), the system sends the worker SIGTERM too.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != parent) _exit(1);
         dup2(out[next], STDOUT_FILENO);
         dup2(err[next], STDERR_FILENO);
         Progress quiet;  // the parent shows the progress of the batch
         nlohmann::json doc;
         const bool good = run_one(jobs[next], opt, quiet, "", docs != nullptr ? &doc : nullptr);
         if (!doc.is_null()) {
-          const std::string text = doc.dump();
+          const std::string text = json_text(doc);
           write_all(res[next], text.data(), text.size());
         }
         std::cout.flush();
@@ -432,10 +499,18 @@ std::vector<bool> run_parallel(const std::vector<Job>& jobs, const Options& opt,
   return ok;
 }
 
-// The last line of a run command: whether every input completed.
-std::string closing_line(size_t failed, size_t inputs) {
-  if (inputs == 1) return failed == 0 ? "the input completed" : "the input did not complete";
+// The last line of a run command: whether every input completed, and
+// whether the JSON file was written.
+std::string closing_line(size_t failed, size_t inputs, bool json_written) {
   const std::string m = std::to_string(inputs);
+  if (!json_written) {
+    if (failed == 0) {
+      return inputs == 1 ? "the input ran, but no JSON file was written"
+                         : "all " + m + " inputs ran, but no JSON file was written";
+    }
+    return closing_line(failed, inputs, true) + "; no JSON file written";
+  }
+  if (inputs == 1) return failed == 0 ? "the input completed" : "the input did not complete";
   if (failed == 0) return "all " + m + " inputs completed";
   if (failed == inputs) return "none of the " + m + " inputs completed";
   return std::to_string(failed) + " of " + m + " inputs did not complete";
@@ -461,8 +536,8 @@ int run_command(Options opt) {
       }
     }
     if (!folders.emplace(job.dir.string(), in).second) {
-      std::cerr << "korven: inputs " << folders[job.dir.string()] << " and " << in
-                << " would write into the same folder " << job.dir.string() << "\n";
+      std::cerr << "korven: inputs " << shown(folders[job.dir.string()]) << " and " << shown(in)
+                << " would write into the same folder " << shown(job.dir.string()) << "\n";
       return 2;
     }
     job.paths = run_paths(job.input, job.dir);
@@ -497,27 +572,37 @@ int run_command(Options opt) {
       for (nlohmann::json& doc : docs) {
         if (!doc.is_null()) runs.push_back(std::move(doc));
       }
-      write_whole(fs::absolute(opt.json), nlohmann::json{{"runs", runs}}.dump(1) + "\n");
     } catch (const std::exception& e) {
-      progress.message("korven: cannot write " + opt.json + ": " + e.what() + "\n");
-      all = json_written = false;
+      progress.message("korven: cannot gather the results for " + shown(opt.json) + ": " +
+                       shown(e.what()) + "\n");
+      json_written = false;
     }
+    if (json_written) {
+      try {
+        write_whole(fs::absolute(opt.json), json_text(nlohmann::json{{"runs", runs}}));
+      } catch (const std::exception& e) {
+        progress.message("korven: " + shown(e.what()) + "\n");
+        json_written = false;
+      }
+    }
+    all = all && json_written;
   }
   size_t failed = 0;
   for (bool b : ok) failed += b ? 0 : 1;
-  std::cout << closing_line(failed, jobs.size()) << (json_written ? "" : "; no JSON file written")
-            << "\n";
+  std::cout << closing_line(failed, jobs.size(), json_written) << "\n";
   return all ? 0 : 1;
 }
 
 int report_command(const std::string& dir) {
   try {
     const RunPaths p = read_run_paths(fs::absolute(dir));
+    FolderLock lock(p.dir);
+    if (!lock.take()) throw std::runtime_error(folder_in_use(p.dir, false));
     write_page(p);
-    std::cout << "page:       " << p.page().string() << "\n";
+    std::cout << "page:       " << shown(p.page().string()) << "\n";
     return 0;
   } catch (const std::exception& e) {
-    std::cerr << "korven: " << e.what() << "\n";
+    std::cerr << "korven: " << shown(e.what()) << "\n";
     return 1;
   }
 }
@@ -532,6 +617,36 @@ int reference_command(const std::string& record, bool markdown) {
     std::cerr << "korven: " << e.what() << "\n";
     return 2;
   }
+}
+
+// When the command line holds a word that begins with '-' and names a file
+// rather than an option, the parser took it for an unknown option: a line
+// that says how to pass such a name. "" otherwise.
+std::string dash_hint(const CLI::App& app, int argc, char** argv) {
+  const CLI::App* command = &app;
+  for (int i = 1; i < argc; ++i) {
+    const std::string word = argv[i];
+    if (word == "--") break;
+    if (word.size() < 2 || word[0] != '-') {
+      if (command != &app) continue;
+      const auto named = [&](const CLI::App* sub) { return sub->get_name() == word; };
+      for (const CLI::App* sub : app.get_subcommands(named)) command = sub;
+      continue;
+    }
+    const std::string option = word.substr(0, word.find('='));
+    if (command->get_option_no_throw(option) != nullptr ||
+        app.get_option_no_throw(option) != nullptr) {
+      continue;
+    }
+    std::error_code ec;
+    const bool file = fs::exists(word, ec);
+    const bool looks_like_file = word[1] != '-' && word.find('.') != std::string::npos;
+    if (file || looks_like_file) {
+      return "korven: " + shown(word) + " is read as an option; pass a file of that name as ./" +
+             shown(word) + " or after --\n";
+    }
+  }
+  return "";
 }
 
 }  // namespace
@@ -593,7 +708,8 @@ int main(int argc, char** argv) {
   } catch (const CLI::CallForVersion& e) {
     return app.exit(e);
   } catch (const CLI::ParseError& e) {
-    std::cerr << "korven: " << e.what() << "\nRun 'korven --help' for the usage.\n";
+    std::cerr << "korven: " << shown(e.what()) << "\n"
+              << dash_hint(app, argc, argv) << "Run 'korven --help' for the usage.\n";
     return 2;
   }
   if (run->parsed()) return run_command(opt);

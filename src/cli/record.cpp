@@ -1,7 +1,12 @@
 #include "cli/record.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <stdexcept>
 #include <system_error>
@@ -114,6 +119,10 @@ nlohmann::json record_json(const RunRecord& r) {
   return out;
 }
 
+std::string json_text(const nlohmann::json& doc) {
+  return doc.dump(1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+}
+
 RunRecord record_from_json(const nlohmann::json& j) {
   RunRecord r;
   r.input = j.at("input").get<std::string>();
@@ -152,23 +161,57 @@ RunRecord record_from_json(const nlohmann::json& j) {
   return r;
 }
 
-void write_whole(const fs::path& path, const std::string& text) {
-  const fs::path tmp = path.string() + ".tmp" + std::to_string(getpid());
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.flush();
-    if (!out) {
-      std::error_code ec;
-      fs::remove(tmp, ec);
-      throw std::runtime_error("cannot write " + path.string());
-    }
+namespace {
+
+// Writes all of text to fd; 0, or the system's error number of the failure.
+int put_all(int fd, const std::string& text) {
+  const char* data = text.data();
+  size_t left = text.size();
+  while (left > 0) {
+    const ssize_t k = write(fd, data, left);
+    if (k < 0 && errno == EINTR) continue;
+    if (k < 0) return errno;
+    if (k == 0) return EIO;
+    data += k;
+    left -= static_cast<size_t>(k);
   }
-  std::error_code ec;
-  fs::rename(tmp, path, ec);
-  if (ec) {
-    fs::remove(tmp, ec);
-    throw std::runtime_error("cannot write " + path.string());
+  return 0;
+}
+
+[[noreturn]] void cannot_write(const fs::path& path, int error) {
+  throw std::runtime_error("cannot write " + path.string() + ": " + std::strerror(error));
+}
+
+// Writes text into what is open on fd and closes it; 0 or the error number.
+int put_and_close(int fd, const std::string& text) {
+  int error = put_all(fd, text);
+  if (close(fd) != 0 && error == 0) error = errno;
+  return error;
+}
+
+}  // namespace
+
+void write_whole(const fs::path& path, const std::string& text) {
+  struct stat now {};
+  const bool exists = lstat(path.c_str(), &now) == 0;
+  if (exists && !S_ISREG(now.st_mode)) {
+    // A link, a device or a pipe is written through, as any tool writes to
+    // it: putting a file in its place would change what the name is.
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) cannot_write(path, errno);
+    if (const int error = put_and_close(fd, text); error != 0) cannot_write(path, error);
+    return;
+  }
+  const fs::path tmp = path.string() + ".tmp" + std::to_string(getpid());
+  const int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) cannot_write(path, errno);
+  // The file keeps the permissions it had.
+  if (exists) fchmod(fd, now.st_mode & 07777);
+  int error = put_and_close(fd, text);
+  if (error == 0 && rename(tmp.c_str(), path.c_str()) != 0) error = errno;
+  if (error != 0) {
+    unlink(tmp.c_str());
+    cannot_write(path, error);
   }
 }
 

@@ -68,10 +68,17 @@ std::vector<Shortfall> shortfalls(const RunRecord& record);
 std::string shortfall_text(const Shortfall& s);
 
 nlohmann::json record_json(const RunRecord& record);
+// The text of a JSON document as the program writes its files: one-space
+// indent, a closing newline, and text from input files that is not valid
+// UTF-8 with its bad bytes replaced by U+FFFD rather than refused.
+std::string json_text(const nlohmann::json& doc);
 RunRecord record_from_json(const nlohmann::json& j);
 
-// Writes text to path through a temporary file in the same folder and a
-// rename, so that a reader never sees half a file.
+// Writes text to path. A regular file or a new name is written through a
+// temporary file in the same folder and a rename, so that a reader never
+// sees half a file; a symbolic link, a device or a pipe is written through.
+// Throws std::runtime_error "cannot write PATH: REASON", the reason in the
+// system's words, leaving no temporary file behind.
 void write_whole(const fs::path& path, const std::string& text);
 
 }  // namespace korven::cli

@@ -1,0 +1,18 @@
+// Text from input files and paths made fit for where it goes: JSON and HTML
+// take only valid UTF-8, and a terminal must not receive control characters
+// that it would act on.
+#pragma once
+
+#include <string>
+
+namespace korven::cli {
+
+// The text with every byte that is not part of valid UTF-8 replaced by
+// U+FFFD, exactly as the JSON writer's replace mode does it.
+std::string valid_utf8(const std::string& text);
+
+// The text for a terminal, on one line: valid UTF-8, and every control
+// character (C0, DEL, C1) shown as an escape ("\n", "\t", "\x1b", "\u009b").
+std::string shown(const std::string& text);
+
+}  // namespace korven::cli
