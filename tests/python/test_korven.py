@@ -5,6 +5,8 @@ build tree, KORVEN_CLI and KORVEN_PROGRAM the korven program and
 KORVEN_SOURCE_DIR the sources.
 """
 
+import csv
+import io
 import json
 import math
 import os
@@ -13,7 +15,9 @@ import subprocess
 import sys
 import tempfile
 import threading
+import time
 import unittest
+from concurrent.futures import ThreadPoolExecutor
 from unittest import mock
 
 import korven
@@ -27,6 +31,12 @@ GOLDEN = os.path.join(SOURCE, "tests", "golden")
 def read(path):
     with open(path, encoding="latin-1") as f:
         return f.read()
+
+
+def without_version(report):
+    """The report without its version line: the program writes its version
+    there, a run through KORVEN_RUN has none to write."""
+    return "\n".join(line for line in report.splitlines() if "Version" not in line)
 
 
 def write(path, text):
@@ -109,7 +119,7 @@ class AnchoredWall(Scratch):
         self.assertEqual(self.wall.message, "ANALYSIS COMPLETED")
         self.assertEqual(self.wall.title, read(EXAMPLE).splitlines()[0].strip())
         self.assertGreater(self.wall.iterations, 0)
-        self.assertEqual(self.wall.units["system"], "English")
+        self.assertEqual(self.wall.system, "English")
 
     def test_stations_in_equilibrium(self):
         # The net force per station holds the loads, the soil reaction and
@@ -117,9 +127,9 @@ class AnchoredWall(Scratch):
         stations = self.wall.stations
         self.assertEqual(len(stations), 31)
         self.assertEqual([s["depth"] for s in stations], [12.0 * j for j in range(31)])
-        scale = max(abs(s["net_force"]) for s in stations)
-        force = sum(s["net_force"] for s in stations)
-        moment = sum(s["net_force"] * s["depth"] for s in stations)
+        scale = max(abs(s["net_force_per_station"]) for s in stations)
+        force = sum(s["net_force_per_station"] for s in stations)
+        moment = sum(s["net_force_per_station"] * s["depth"] for s in stations)
         self.assertLess(abs(force), 1e-3 * scale)
         self.assertLess(abs(moment), 1e-3 * scale * 360.0)
         # The shear is the slope of the moment along the wall.
@@ -134,20 +144,24 @@ class AnchoredWall(Scratch):
         self.assertEqual(tie["prestress"], 30000.0)
         along = tie["horizontal_force_per_station"] / math.cos(math.radians(tie["angle"]))
         self.assertAlmostEqual(tie["force_per_station"], along, delta=1e-4 * abs(along))
-        self.assertAlmostEqual(tie["force"], tie["force_per_station"] * tie["spacing"], delta=1.0)
-        # The tie back is the only support: it carries the net force of its station.
-        at_tie = self.wall.stations[tie["station"]]["net_force"]
-        load = self.wall.stations[tie["station"] - 1]["net_force"]
-        self.assertAlmostEqual(at_tie, tie["horizontal_force_per_station"] + load, delta=1.0)
-        self.assertEqual(tie["wale_type"], 2)
-        self.assertAlmostEqual(tie["wale_equivalent_load"], -tie["horizontal_force_per_station"],
+        self.assertAlmostEqual(tie["force_per_support"], tie["force_per_station"] * tie["spacing"],
                                delta=1.0)
+        # The tie back is the only support: it carries the net force of its station.
+        at_tie = self.wall.stations[tie["station"]]["net_force_per_station"]
+        load = self.wall.stations[tie["station"] - 1]["net_force_per_station"]
+        self.assertAlmostEqual(at_tie, tie["horizontal_force_per_station"] + load, delta=1.0)
+        (wale,) = self.wall.wales
+        self.assertEqual((wale["kind"], wale["number"], wale["type"]),
+                         ("tie back", 1, "continuous"))
+        self.assertAlmostEqual(wale["equivalent_distributed_load"],
+                               -tie["horizontal_force_per_station"], delta=1.0)
 
     def test_earth_pressure_is_the_specified_diagram(self):
         rows = self.wall.earth_pressure
-        self.assertEqual([(r["depth"], r["pressure"]) for r in rows],
+        self.assertEqual([(r["depth"], r["total"]) for r in rows],
                          [(0.0, 0.0), (43.2, 38.6), (216.0, 38.6), (300.0, 15.0), (360.0, 0.0)])
-        self.assertTrue(all(r["pload"] == r["pressure"] for r in rows))
+        self.assertTrue(all(r["load"] == r["total"] for r in rows))
+        self.assertEqual(self.wall.units["earth_pressure"]["total"], "lb/in")
 
     def test_user_py_curves_at_their_stations(self):
         curves = self.wall.py_curves
@@ -163,23 +177,56 @@ class AnchoredWall(Scratch):
         for ext in ("out", "plt", "mon"):
             ours = read(os.path.join(self.dir, "py", "anchored-wall." + ext))
             theirs = read(os.path.join(self.dir, "cli", "anchored-wall." + ext))
+            if ext == "out":
+                ours, theirs = without_version(ours), without_version(theirs)
             self.assertEqual(ours, theirs, ext)
         self.assertEqual(mine.report, read(mine.files["report"]))
         self.assertEqual(sorted(mine.files), ["monitor", "plot", "report"])
 
-    def test_to_pandas(self):
+    def test_tables_are_the_csv_export(self):
+        # Every table of korven run --csv, as DataFrames: the CSV's column
+        # names with their units in attrs, the same rows and values.
         try:
             import pandas  # noqa: F401
         except ImportError:
             self.skipTest("pandas is not installed")
+        for case in ("anchored", "sand", "generated-cantilever-si"):
+            with self.subTest(case=case):
+                source = os.path.join(GOLDEN, case, "input.dat")
+                folder = os.path.join(self.dir, case)
+                subprocess.run([CLI, "run", source, "--out", folder, "--csv", folder],
+                               check=True, stdout=subprocess.DEVNULL)
+                frames = korven.run(source).to_pandas()
+                tables = 0
+                for name, frame in frames.items():
+                    path = os.path.join(folder, "input-p1-%s.csv" % name)
+                    if not os.path.exists(path):
+                        self.assertEqual(len(frame), 0, name)
+                        continue
+                    tables += 1
+                    with open(path, newline="", encoding="utf-8") as f:
+                        head, *rows = list(csv.reader(f))
+                    units = frame.attrs["units"]
+                    self.assertEqual(list(frame.columns)[0], "problem")
+                    self.assertEqual(["%s (%s)" % (c, units[c]) if units[c] else c
+                                      for c in frame.columns[1:]], head)
+                    self.assertEqual(len(frame), len(rows))
+                    for got, want in zip(frame.itertuples(index=False), rows):
+                        self.assertEqual(got[0], 1)
+                        for value, text in zip(got[1:], want):
+                            if text == "":
+                                self.assertTrue(value is None or math.isnan(value))
+                            elif isinstance(value, str):
+                                self.assertEqual(value, text)
+                            else:
+                                self.assertEqual(value, float(text), (name, head))
+                self.assertGreaterEqual(tables, 2)
         frames = self.result.to_pandas()
-        stations = frames["stations"]
-        self.assertEqual(len(stations), 31)
-        self.assertEqual(stations["moment"].abs().max(), abs(self.wall.largest("moment")["moment"]))
-        self.assertEqual(list(frames["supports"]["force"]), [self.wall.supports[0]["force"]])
-        self.assertEqual(len(frames["py_curves"]), 27)
-        self.assertEqual(len(frames["earth_pressure"]), 5)
-        self.assertTrue((stations["problem"] == 1).all())
+        self.assertEqual(frames["stations"]["moment"].abs().max(),
+                         abs(self.wall.largest("moment")["moment"]))
+        self.assertEqual(list(frames["supports"]["force per support"]),
+                         [self.wall.supports[0]["force_per_support"]])
+        self.assertEqual(frames["wales"].attrs["units"]["largest moment"], "lb-ft")
 
     def test_to_pandas_without_pandas_says_what_is_missing(self):
         saved = sys.modules.get("pandas")
@@ -323,7 +370,7 @@ class GeneratedCurves(Scratch):
                     depths = [s["depth"] for s in problem.stations]
                     h = depths[1] - depths[0]
                     self.assertEqual(depths, [float('%.4e' % (j * h)) for j in range(len(depths))])
-                    forces = [s["net_force"] for s in problem.stations]
+                    forces = [s["net_force_per_station"] for s in problem.stations]
                     self.assertLess(abs(sum(forces)), 1e-3 * max(map(abs, forces)) + 1e-9)
         self.assertGreater(solved, 5)
 
@@ -364,14 +411,14 @@ class PlotDataReader(unittest.TestCase):
                     got.append((None if p["earth_pressure"] is None else len(p["earth_pressure"]),
                                 p["py_iunit"],
                                 None if r is None else r["printed"],
-                                None if r is None else len(r["supports"])))
+                                None if r is None else len(r["ties"]) + len(r["struts"])))
                 self.assertEqual(got, expected)
         first = _plotdata.read_plot_data(cases["two problems"][0])[0]
-        (tie,) = first["results"]["supports"]
-        self.assertEqual((tie["kind"], tie["station"], tie["force"], tie["wale_type"],
-                          tie["wale_max_moment"]), ("tie back", 1, -41.411, 1, 30.0))
-        self.assertEqual(first["results"]["stations"][1]["soil_reaction"], -2.0)
-        self.assertEqual(first["earth_pressure"][1]["pcoh"], 12.0)
+        (tie,) = first["results"]["ties"]
+        (wale,) = first["results"]["tie_wales"]
+        self.assertEqual((tie[1], tie[8], wale[1], wale[4]), (1, -41.411, 1, 30.0))
+        self.assertEqual(first["results"]["stations"][1][6], -2.0)
+        self.assertEqual(first["earth_pressure"][1][8], 12.0)
 
 
 class NamedInputs(Scratch):
@@ -388,16 +435,23 @@ class NamedInputs(Scratch):
         for form in ("toml", "json"):
             with self.subTest(form=form):
                 named = self.convert(EXAMPLE, form)
-                # The report names the folder of the translation, the same for both.
                 out = os.path.join(self.dir, "out-" + form)
                 mine = korven.run(named, out_dir=out)
-                ours = {e: read(os.path.join(out, "wall." + e)) for e in ("out", "plt", "mon")}
-                shutil.rmtree(out)
+                # The outputs are named after the translation that ran.
+                ours = {e: read(os.path.join(out, "wall.%s.%s" % (form, e)))
+                        for e in ("out", "plt", "mon")}
+                self.assertEqual(mine.files["report"], os.path.join(out, "wall.%s.out" % form))
                 subprocess.run([CLI, "run", named, "--out", out], check=True,
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-                for ext, text in ours.items():
-                    self.assertEqual(text, read(os.path.join(out, "wall." + ext)), ext)
-                # The report names the translation that ran.
+                theirs = {e: read(os.path.join(out, "wall." + e)) for e in ("out", "plt", "mon")}
+                self.assertEqual(ours["plt"], theirs["plt"])
+                self.assertEqual(ours["mon"], theirs["mon"])
+                # The reports differ in the names of the output files alone.
+                names = "Name of output file         : wall.%s.out" % form
+                self.assertIn(names, ours["out"])
+                self.assertEqual(without_version(ours["out"].replace(".%s.out" % form, ".out")
+                                                 .replace(".%s.plt" % form, ".plt")),
+                                 without_version(theirs["out"]))
                 self.assertIn("Name of input data file     : wall.%s.dat" % form, mine.report)
                 (wall,) = mine.problems
                 self.assertEqual(wall.stations, classic.stations)
@@ -498,18 +552,23 @@ class Program(Scratch):
             with mock.patch.object(_settings, "PROGRAM_RELATIVE", None):
                 os.environ["PATH"] = bin_dir
                 self.assertEqual(korven.find_program(), os.path.join(bin_dir, "korven"))
-                self.assertEqual(korven.load_named(EXAMPLE)["wall"]["increments"], 30)
                 os.environ["PATH"] = self.dir
                 with self.assertRaisesRegex(korven.ProgramNotFound, "KORVEN_PROGRAM"):
                     korven.find_program()
-                with self.assertRaises(korven.ProgramNotFound):
-                    korven.load_named(EXAMPLE)
+                # Reading, writing and running need no program.
+                self.assertEqual(korven.load_named(EXAMPLE)["wall"]["increments"], 30)
+                self.assertIn("[wall]", korven.load(EXAMPLE).to_toml())
             os.environ["KORVEN_PROGRAM"] = os.path.join(self.dir, "no-such-program")
             with self.assertRaisesRegex(korven.ProgramNotFound, "KORVEN_PROGRAM names no file"):
                 korven.find_program()
-        # A classic input needs no program.
         with mock.patch.dict(os.environ, {"KORVEN_PROGRAM": os.path.join(self.dir, "none")}):
             self.assertTrue(korven.run(EXAMPLE).completed)
+            self.assertTrue(korven.run(self.convert_toml()).completed)
+
+    def convert_toml(self):
+        path = os.path.join(self.dir, "wall.toml")
+        korven.load(EXAMPLE).save(path)
+        return path
 
 
 class EmbedmentStudy(Scratch):
@@ -519,24 +578,21 @@ class EmbedmentStudy(Scratch):
             import embedment_study
         finally:
             sys.path.pop(0)
-        example = korven.load_named(EXAMPLE)
-        twelve = os.path.join(self.dir, "twelve.json")
-        korven.save_named(embedment_study.variant(example, 12), twelve)
-        self.assertEqual(korven.load_named(twelve), example)
+        example = korven.load(EXAMPLE)
+        twelve = embedment_study.variant(example, 12)
+        self.assertEqual(json.loads(twelve.to_json()), json.loads(example.to_json()))
         same = korven.run(twelve)
         self.assertEqual(same.problems[0].stations, korven.run(EXAMPLE).problems[0].stations)
         # The variant is a copy: the example's model is left as it was.
-        self.assertEqual(example, korven.load_named(EXAMPLE))
-        sixteen = os.path.join(self.dir, "sixteen.json")
-        korven.save_named(embedment_study.variant(example, 16), sixteen)
-        longer = korven.run(sixteen)
+        self.assertEqual(example.to_dict(), korven.load_named(EXAMPLE))
+        longer = korven.run(embedment_study.variant(example, 16))
         self.assertEqual(len(longer.problems[0].stations), 18 + 16 + 1)
         self.assertEqual([c["station"] for c in longer.problems[0].py_curves], [18, 24, 30, 34])
         # Past the example's tip the pressure is zero; above it, cut there
         # (at 6 ft of embedment, to a tenth as the example's values).
-        self.assertEqual([r["pressure"] for r in longer.problems[0].earth_pressure][-2:],
+        self.assertEqual([r["total"] for r in longer.problems[0].earth_pressure][-2:],
                          [0.0, 0.0])
-        self.assertEqual(embedment_study.pressure_to(example["specified_pressure"], 288.0)[-2:],
+        self.assertEqual(embedment_study.pressure_to(example.specified_pressure, 288.0)[-2:],
                          [[216.0, 38.6], [288.0, 18.4]])
 
 
@@ -567,8 +623,10 @@ class Library(Scratch):
         saved = os.environ.get("KORVEN_LIBRARY")
         os.environ["KORVEN_LIBRARY"] = not_a_library
         try:
-            with self.assertRaisesRegex(korven.KorvenError, "ended without a status"):
+            with self.assertRaisesRegex(korven.LibraryNotFound, "cannot load libkorven"):
                 korven.run(EXAMPLE)
+            with self.assertRaisesRegex(korven.KorvenError, "ended without a status"):
+                korven.run(EXAMPLE, isolate=True)
         finally:
             if saved is None:
                 del os.environ["KORVEN_LIBRARY"]
