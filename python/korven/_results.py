@@ -375,7 +375,7 @@ def read(status: int, paths: Dict[str, bytes]):
     try:
         with open(paths["results"], encoding="utf-8") as f:
             docs = json.load(f)["problems"]
-    except FileNotFoundError:
+    except OSError:
         docs = _documents_from_plot(status, paths, report)
     problems = [_fill(ProblemResult(i + 1), doc) for i, doc in enumerate(docs)]
     # Matched before the user curves get depths: only curves that came
