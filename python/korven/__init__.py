@@ -174,8 +174,11 @@ def run(problem: Union[Problem, PathLike], out_dir: Optional[PathLike] = None, *
         readable_file(source, "input")
     folder = None if out_dir is None else os.path.abspath(fs_path(out_dir, "out_dir"))
     shown = problem.name if source is None else os.fsdecode(source)
-    with tempfile.TemporaryDirectory(prefix="korven-") as scratch:
-        scratch = os.fsencode(scratch)
+    # A folder of the call's own for a Problem's JSON and for outputs that are not kept.
+    needs_scratch = source is None or folder is None
+    with (tempfile.TemporaryDirectory(prefix="korven-") if needs_scratch
+          else contextlib.nullcontext(None)) as scratch:
+        scratch = None if scratch is None else os.fsencode(scratch)
         if folder is None:
             folder = scratch
         if source is None or is_named(source):
@@ -202,11 +205,10 @@ def run(problem: Union[Problem, PathLike], out_dir: Optional[PathLike] = None, *
             else:
                 status, message = _library.run(input_path, folder, _RUN_FLAGS)
             message = message.strip()
-            problems, report = _results.read(status, paths)
+            texts = _results.read_files(paths)
         kept = out_dir is not None
-        files = {k: os.fsdecode(v) for k, v in paths.items() if kept and os.path.exists(v)}
-        result = Run(status, message, problems, report, os.fsdecode(folder) if kept else None,
-                     files)
+        files = {k: os.fsdecode(v) for k, v in paths.items() if kept and k in texts}
+        result = Run(status, message, texts, os.fsdecode(folder) if kept else None, files)
     if status != COMPLETED:
         error = BY_STATUS.get(status, KorvenError)
         text = "korven run of %s ended on %s" % (shown, result.ending)

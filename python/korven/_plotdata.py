@@ -29,16 +29,20 @@ def _number(token):
 
 
 class _Lines:
-    """The lines of a file as lists of numbers, read front to back."""
+    """The lines of a file as lists of numbers, read front to back; each
+    line is split and read once."""
 
     def __init__(self, text):
         self.raw = [line for line in text.splitlines() if line.strip()]
         self.pos = 0
+        self.values = None  # the numbers of the line at pos, once read
 
     def peek(self):
         if self.pos >= len(self.raw):
             return None
-        return [_number(t) for t in self.raw[self.pos].split()]
+        if self.values is None:
+            self.values = [_number(t) for t in self.raw[self.pos].split()]
+        return self.values
 
     def peek_text(self):
         return self.raw[self.pos].split() if self.pos < len(self.raw) else []
@@ -48,6 +52,7 @@ class _Lines:
         if values is None or (width is not None and len(values) != width):
             raise _Truncated()
         self.pos += 1
+        self.values = None
         return values
 
 

@@ -9,6 +9,7 @@ are those of `korven run --csv`, with its column names and units.
 
 import json
 import os
+import threading
 from typing import Dict, List, Optional
 
 from . import _plotdata
@@ -132,18 +133,30 @@ class ProblemResult:
 
 
 class Run:
-    """The outcome of one korven.run call."""
+    """The outcome of one korven.run call. Its problems are read from the
+    run's files when they are first asked for."""
 
-    def __init__(self, status: int, message: str, problems: List[ProblemResult], report: str,
+    def __init__(self, status: int, message: str, texts: Dict[str, str],
                  out_dir: Optional[str], files: Dict[str, str]):
         self.status = status  # the engine's KORVEN_* status code
         self.ending = ENDINGS.get(status, "status %d" % status)  # the status in words
         self.message = message  # the engine's closing message
         self.completed = status == COMPLETED  # the run reached its normal end
-        self.problems = problems  # a ProblemResult per problem that started
-        self.report = report  # text of the report file
+        self.report = texts.get("report", "")  # text of the report file
         self.out_dir = out_dir  # folder of the output files, None when not kept
         self.files = files  # output file paths by kind ("report", "plot", ...), when kept
+        self._texts = texts  # the run's files by kind, until its problems are read
+        self._problems: Optional[List[ProblemResult]] = None
+        self._reading = threading.Lock()  # one thread reads the problems
+
+    @property
+    def problems(self) -> List[ProblemResult]:
+        """A ProblemResult per problem that started, in order."""
+        with self._reading:
+            if self._problems is None:
+                self._problems = problems_of(self.status, self._texts)
+                self._texts = {}
+            return self._problems
 
     def to_pandas(self):
         """The tables of every problem as pandas DataFrames by table name
@@ -226,14 +239,6 @@ def _curves(rows):
     return curves
 
 
-def _read(path):
-    try:
-        with open(path, encoding="latin-1") as f:
-            return f.read()
-    except OSError:
-        return ""
-
-
 def _problem_titles(report):
     """The problem line of each report header: the first line after the
     date line that is not empty."""
@@ -276,12 +281,12 @@ def _table(name, iunit, rows):
             "rows": rows}
 
 
-def _documents_from_plot(status, paths, report):
-    """The problems of a run from its plot-data, report and monitoring files,
-    in the layout of the results file."""
+def _documents_from_plot(status, texts, report):
+    """The problems of a run from the texts of its plot-data, report and
+    monitoring files, in the layout of the results file."""
     titles = _problem_titles(report)
-    endings = _solve_endings(_read(paths["monitor"]))
-    blocks = _plotdata.read_plot_data(_read(paths["plot"]))
+    endings = _solve_endings(texts.get("monitor") or "")
+    blocks = _plotdata.read_plot_data(texts.get("plot") or "")
     docs = []
     for i, title in enumerate(titles):
         block = blocks[i] if i < len(blocks) else {}
@@ -368,20 +373,42 @@ def output_paths(folder, stem) -> Dict[str, bytes]:
     }
 
 
-def read(status: int, paths: Dict[str, bytes]):
-    """The problems and the report text of a run from its files (output_paths)."""
-    report = _read(paths["report"])
-    docs = None
-    try:
-        with open(paths["results"], encoding="utf-8") as f:
-            docs = json.load(f)["problems"]
-    except OSError:
-        docs = _documents_from_plot(status, paths, report)
+def read_files(paths: Dict[str, bytes]) -> Dict[str, str]:
+    """The texts of the files of a run (output_paths) that it wrote, by kind:
+    the results file when there is one, the plot-data and monitoring files
+    otherwise; always the report and the p-y curve file."""
+    texts = {}
+    for kind in ("report", "results", "plot", "monitor", "py", "earth_pressure"):
+        if kind in ("plot", "monitor") and "results" in texts:
+            if os.path.exists(paths[kind]):
+                texts[kind] = None  # kept in its folder; the results file says it all
+            continue
+        try:
+            with open(paths[kind], encoding="utf-8" if kind == "results" else "latin-1") as f:
+                texts[kind] = f.read() if kind != "earth_pressure" else None
+        except OSError:
+            pass
+    return texts
+
+
+def problems_of(status: int, texts: Dict[str, str]) -> List[ProblemResult]:
+    """The problems of a run from the texts of its files (read_files)."""
+    report = texts.get("report") or ""
+    if texts.get("results") is not None:
+        docs = json.loads(texts["results"])["problems"]
+    else:
+        docs = _documents_from_plot(status, texts, report)
     problems = [_fill(ProblemResult(i + 1), doc) for i, doc in enumerate(docs)]
     # Matched before the user curves get depths: only curves that came
     # from the generator carry a depth in the tables.
-    if os.path.exists(paths["py"]):
-        _attach_py_file(problems, _plotdata.read_py_file(_read(paths["py"])))
+    if texts.get("py"):
+        _attach_py_file(problems, _plotdata.read_py_file(texts["py"]))
     for problem in problems:
         _place_curves(problem)
-    return problems, report
+    return problems
+
+
+def read(status: int, paths: Dict[str, bytes]):
+    """The problems and the report text of a run from its files (output_paths)."""
+    texts = read_files(paths)
+    return problems_of(status, texts), texts.get("report", "")
