@@ -13,7 +13,7 @@ from . import _library
 from ._errors import input_error
 from ._model import Node, to_dict
 
-PathLike = Union[str, bytes, "os.PathLike[str]", "os.PathLike[bytes]"]
+PathLike = Union[str, bytes, os.PathLike]  # a path as the file system takes it
 
 _FORMS = {".toml": _library.FORM_TOML, ".json": _library.FORM_JSON}
 
