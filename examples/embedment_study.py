@@ -3,26 +3,25 @@
 
 The anchored sheet-pile wall is excavated to 18 ft and held by one tie back
 at 5 ft. This script lengthens or shortens the wall below the excavation,
-runs each variant through korven and prints the largest moment and the top
-deflection against the embedment; with matplotlib it also plots them.
+runs the variants at once on a thread pool (each run in this process, on a
+store of its own) and prints the largest moment and the top deflection
+against the embedment; with matplotlib it also plots them.
 
     PYTHONPATH=build/release/python python3 examples/embedment_study.py
 
-The example is read as the named model (korven.load_named) and each variant
-changes its named values: the wall's increments and height, the bottom of
+The example is read as a korven.Problem (korven.load) and each variant is a
+copy that changes its named values: the wall's increments and height, the bottom of
 its one section, the specified earth pressure diagram (cut off at the wall
 tip, where the pressure falls to zero) and the user p-y curves, one every
 6 ft from the excavation line down to the tip, with an ultimate resistance
 that grows with depth as in the example: 80, 480 and 960 lb/in at 0, 6 and
 12 ft below the excavation, then 80 lb/in more per foot. The section, the
-tie back and everything else stay as they are. Each variant is saved as a
-named input (JSON) and run.
+tie back and everything else stay as they are.
 """
 
-import copy
 import os
 import sys
-import tempfile
+from concurrent.futures import ThreadPoolExecutor
 
 import korven
 
@@ -58,46 +57,48 @@ def pressure_to(diagram, tip):
 
 
 def variant(example, embedment_ft):
-    """A copy of the example's named model (as korven.load_named gives it)
-    with the wall embedment_ft below the excavation line."""
-    model = copy.deepcopy(example)
+    """A copy of the example (a korven.Problem) with the wall embedment_ft
+    below the excavation line, named after its embedment."""
+    model = korven.Problem(example.to_dict(), "embedment-%02d" % embedment_ft)
     length_ft = EXCAVATION_FT + embedment_ft
-    wall = model["wall"]
-    wall["increments"] = int(round(length_ft * 12.0 / wall["increment_length"]))
-    wall["height"] = length_ft * 12.0  # in
-    (section,) = model["wall_section"]
-    section["bottom"] = float(length_ft)  # the one wall section reaches the tip (ft)
-    model["specified_pressure"] = pressure_to(example["specified_pressure"], length_ft * 12.0)
+    wall = model.wall
+    wall.increments = int(round(length_ft * 12.0 / wall.increment_length))
+    wall.height = length_ft * 12.0  # in
+    (section,) = model.wall_section
+    section.bottom = float(length_ft)  # the one wall section reaches the tip (ft)
+    model.specified_pressure = pressure_to(example.specified_pressure, length_ft * 12.0)
     stations = list(range(EXCAVATION_FT, length_ft, 6)) + [length_ft]
-    model["py_curve"] = []
-    for station in stations:
-        pu = ultimate_resistance(station - EXCAVATION_FT)
-        model["py_curve"].append({
+    model.py_curve = [
+        {
             "station": station,
             "p_multiplier": 1.0,
             "y_multiplier": 1.0,
-            "points": [[y, round(f * pu, 1)] for y, f in zip(CURVE_Y, CURVE_P)],
-        })
+            "points": [[y, round(f * ultimate_resistance(station - EXCAVATION_FT), 1)]
+                       for y, f in zip(CURVE_Y, CURVE_P)],
+        }
+        for station in stations
+    ]
     return model
 
 
+def solve(problem):
+    """(largest moment in lb-ft, top deflection in in, note) of a variant;
+    the note says why a variant has no results."""
+    try:
+        wall = korven.run(problem).problems[0]
+    except korven.KorvenError as e:
+        return None, None, e.message or e.run.ending
+    if not wall.completed:
+        return None, None, wall.message
+    return abs(wall.largest("moment")["moment"]) / 12.0, wall.stations[0]["deflection"], ""
+
+
 def main():
-    example = korven.load_named(os.path.join(HERE, "anchored-wall.dat"))
-    rows = []
-    with tempfile.TemporaryDirectory(prefix="embedment-") as folder:
-        for embedment in range(6, 19, 2):
-            path = os.path.join(folder, "embedment-%02d.json" % embedment)
-            korven.save_named(variant(example, embedment), path)
-            try:
-                wall = korven.run(path).problems[0]
-            except korven.KorvenError as e:
-                rows.append((embedment, None, None, e.message or e.run.ending))
-                continue
-            if not wall.completed:
-                rows.append((embedment, None, None, wall.message))
-                continue
-            moment = abs(wall.largest("moment")["moment"]) / 12.0  # lb-ft
-            rows.append((embedment, moment, wall.stations[0]["deflection"], ""))
+    example = korven.load(os.path.join(HERE, "anchored-wall.dat"))
+    embedments = list(range(6, 19, 2))
+    with ThreadPoolExecutor(max_workers=os.cpu_count() or 1) as pool:
+        solved = pool.map(solve, [variant(example, e) for e in embedments])
+        rows = [(e,) + outcome for e, outcome in zip(embedments, solved)]
 
     print("%10s  %16s  %16s" % ("embedment", "largest moment", "top deflection"))
     print("%10s  %16s  %16s" % ("ft", "lb-ft", "in"))

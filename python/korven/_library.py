@@ -1,6 +1,14 @@
-"""Where libkorven is: KORVEN_LIBRARY, next to the package, or the system path."""
+"""libkorven through ctypes: where it is, and its three re-entrant entries.
 
+Each entry takes paths as the file system's bytes and copies its message
+into a buffer of the caller's. ctypes lets go of the interpreter lock for
+the length of a foreign call, so calls from several threads run at once;
+KORVEN_RUN keeps each run on a store of its own, so they may.
+"""
+
+import ctypes
 import ctypes.util
+import functools
 import glob
 import os
 
@@ -8,12 +16,23 @@ from . import _settings
 
 _HERE = os.path.dirname(os.path.abspath(__file__))
 
+# Room for a message of the library: a path, a key path and the fault.
+_MESSAGE_SIZE = 8192
+
+# The flags of KORVEN_RUN (include/korven.h).
+CONSOLE = 1  # pass the engine's console lines on to standard error
+
+# Forms of KORVEN_CONVERT.
+FORM_DAT = 0
+FORM_TOML = 1
+FORM_JSON = 2
+
 
 class LibraryNotFound(OSError):
-    """libkorven could not be found; the message says where it was looked for."""
+    """libkorven could not be found or loaded; the message says where it was looked for."""
 
 
-def find_library():
+def find_library() -> str:
     """Returns the path (or, on the system path, the name) of libkorven.
 
     KORVEN_LIBRARY, when set, must name the library file and wins over every
@@ -39,3 +58,52 @@ def find_library():
         "libkorven not found: set KORVEN_LIBRARY to the library file, put it "
         "beside the korven package (%s), or install it on the system library path" % _HERE
     )
+
+
+@functools.lru_cache(maxsize=None)
+def _load(path):
+    """The library at path with the types of its entries; loaded once per path."""
+    try:
+        lib = ctypes.CDLL(path)
+        entries = (lib.KORVEN_RUN, lib.KORVEN_CONVERT, lib.KORVEN_TEMPLATE)
+    except (OSError, AttributeError) as exc:
+        raise LibraryNotFound("cannot load libkorven from %s: %s" % (path, exc)) from None
+    text, i32 = ctypes.c_char_p, ctypes.c_int32
+    entries[0].argtypes = [text, text, i32, text, i32]
+    entries[1].argtypes = [text, i32, text, text, i32]
+    entries[2].argtypes = [text, i32, text, text, i32]
+    for entry in entries:
+        entry.restype = i32
+    return lib
+
+
+def library():
+    """libkorven, loaded."""
+    return _load(find_library())
+
+
+def message_text(raw: bytes) -> str:
+    """A message of the library as text: its paths are the file system's
+    bytes, so bytes that are not UTF-8 are shown escaped rather than lost."""
+    return raw.decode("utf-8", "backslashreplace")
+
+
+def _call(entry, *args):
+    message = ctypes.create_string_buffer(_MESSAGE_SIZE)
+    code = entry(*args, message, _MESSAGE_SIZE)
+    return code, message_text(message.value)
+
+
+def run(input_path: bytes, output_dir: bytes, flags: int = 0):
+    """KORVEN_RUN: (status code, closing message)."""
+    return _call(library().KORVEN_RUN, input_path, output_dir, flags)
+
+
+def convert(input_path: bytes, form: int, output: bytes):
+    """KORVEN_CONVERT: (0 or 1, message)."""
+    return _call(library().KORVEN_CONVERT, input_path, form, output)
+
+
+def template(kind: bytes, si: bool, output: bytes):
+    """KORVEN_TEMPLATE: (0 or 1, message)."""
+    return _call(library().KORVEN_TEMPLATE, kind, 1 if si else 0, output)

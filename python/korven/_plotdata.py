@@ -1,8 +1,8 @@
 """Reads the results of a run from its plot-data file and p-y curve file.
 
-This is the one place that knows the layout of those files; everything else
-works on the plain lists it returns, so a reader of another output (such as
-a JSON file) can take its place behind the same functions.
+This is the one place that knows the layout of those files. Its values carry
+the file's five significant digits; _results reads the results file of a
+run at full precision where there is one, and this file otherwise.
 
 The plot-data file holds, per problem, in this order: the earth-pressure
 block, the p-y block and the results block. A run that ends early leaves
@@ -12,54 +12,13 @@ too. Blocks are told apart by the number of values on their first line.
 
 import math
 
-# Columns of a station line of the results block.
-STATION_COLUMNS = (
-    "depth",  # depth of the station below the top of the wall (in / m)
-    "deflection",  # (in / m)
-    "moment",  # (in-lb / kN-m)
-    "shear",  # (lb / kN)
-    "net_force",  # net force per station (lb / kN)
-    "ei",  # flexural rigidity (lb-in2 / kN-m2)
-    "soil_reaction",  # (lb/in / kN/m)
-)
-
-# Columns of a row of the earth-pressure block, each a pressure times the
-# loaded width (lb/in / kN/m) except the depth.
-EARTH_PRESSURE_COLUMNS = (
-    "depth",  # depth below the top of the wall (in / m)
-    "pressure",  # the load on the wall
-    "pload",  # the pressure that loads the wall
-    "pgross",  # active pressure without cohesion, less the uniform-surcharge share
-    "pquni",  # uniform-surcharge share
-    "papp",  # apparent-diagram pressure
-    "pqs",  # pressure of the listed surcharge loads
-    "pwnet",  # net water pressure
-    "pcoh",  # cohesion term
-)
-
-# Values of a tie-back or strut line after its number and station.
-_SUPPORT_VALUES = (
-    "depth",  # as entered (ft / m)
-    "spacing",  # (ft / m)
-    "area",  # cross-section area (in2 / m2)
-    "angle",  # (degrees)
-    "horizontal_force_per_station",  # (lb / kN)
-    "force_per_station",  # (lb / kN)
-    "force",  # force per tie back or strut (lb / kN)
-    "prestress",  # (lb / kN)
-)
-
-# Values of a wale line after its number and wale type.
-_WALE_VALUES = (
-    "wale_horizontal_reaction",  # (lb / kN)
-    "wale_equivalent_load",  # equivalent distributed load (lb/ft / kN/m)
-    "wale_max_moment",  # (lb-ft / kN-m)
-)
-
-
-# Columns of a support dict: tie backs first, then struts.
-SUPPORT_COLUMNS = (("kind", "number", "station") + _SUPPORT_VALUES + ("wale_type",)
-                   + _WALE_VALUES)
+# Values of a station line of the results block, of an earth-pressure row,
+# of a tie-back or strut line and of a wale line: in the order of the
+# columns of the tables of _results.
+STATION_VALUES = 7
+EARTH_PRESSURE_VALUES = 9
+SUPPORT_VALUES = 10  # number, station, then eight values
+WALE_VALUES = 5  # number, wale type, then three values
 
 
 def _number(token):
@@ -70,16 +29,20 @@ def _number(token):
 
 
 class _Lines:
-    """The lines of a file as lists of numbers, read front to back."""
+    """The lines of a file as lists of numbers, read front to back; each
+    line is split and read once."""
 
     def __init__(self, text):
         self.raw = [line for line in text.splitlines() if line.strip()]
         self.pos = 0
+        self.values = None  # the numbers of the line at pos, once read
 
     def peek(self):
         if self.pos >= len(self.raw):
             return None
-        return [_number(t) for t in self.raw[self.pos].split()]
+        if self.values is None:
+            self.values = [_number(t) for t in self.raw[self.pos].split()]
+        return self.values
 
     def peek_text(self):
         return self.raw[self.pos].split() if self.pos < len(self.raw) else []
@@ -89,6 +52,7 @@ class _Lines:
         if values is None or (width is not None and len(values) != width):
             raise _Truncated()
         self.pos += 1
+        self.values = None
         return values
 
 
@@ -106,10 +70,7 @@ def _earth_pressure(lines):
     head = lines.take()
     if len(head) == 1:  # no earth pressure in this problem
         return []
-    rows = []
-    for _ in range(_count(head[0])):
-        rows.append(dict(zip(EARTH_PRESSURE_COLUMNS, lines.take(len(EARTH_PRESSURE_COLUMNS)))))
-    return rows
+    return [lines.take(EARTH_PRESSURE_VALUES) for _ in range(_count(head[0]))]
 
 
 def _py_block(lines):
@@ -133,37 +94,28 @@ def _py_block(lines):
     return int(iunit), curves
 
 
-def _supports(lines, kind):
-    supports = []
-    for _ in range(_count(lines.take(1)[0])):
-        values = lines.take(2 + len(_SUPPORT_VALUES))
-        support = {"kind": kind, "number": int(values[0]), "station": int(values[1])}
-        support.update(zip(_SUPPORT_VALUES, values[2:]))
-        support["wale_type"] = None
-        for name in _WALE_VALUES:
-            support[name] = None
-        supports.append(support)
+def _supports(lines):
+    """The lines of the tie backs (or struts) and of their wales."""
+    supports = [lines.take(SUPPORT_VALUES) for _ in range(_count(lines.take(1)[0]))]
+    wales = []
     if supports and _count(lines.take(1)[0]) > 0:
-        for support in supports:
-            values = lines.take(2 + len(_WALE_VALUES))
-            support["wale_type"] = int(values[1])
-            support.update(zip(_WALE_VALUES, values[2:]))
-    return supports
+        wales = [lines.take(WALE_VALUES) for _ in supports]
+    return supports, wales
 
 
 def _results(lines):
     stage, n, iunit = lines.take(3)
     n = _count(n)
     block = {"stage": int(stage), "iunit": int(iunit), "printed": False, "stations": [],
-             "supports": []}
+             "ties": [], "tie_wales": [], "struts": [], "strut_wales": []}
     following = lines.peek()
     # The block of a problem without results is its header alone; a printed
     # block has at least one station line of seven values after it.
-    if n == 0 or following is None or len(following) != len(STATION_COLUMNS):
+    if n == 0 or following is None or len(following) != STATION_VALUES:
         return block
-    for _ in range(n):
-        block["stations"].append(dict(zip(STATION_COLUMNS, lines.take(len(STATION_COLUMNS)))))
-    block["supports"] = _supports(lines, "tie back") + _supports(lines, "strut")
+    block["stations"] = [lines.take(STATION_VALUES) for _ in range(n)]
+    block["ties"], block["tie_wales"] = _supports(lines)
+    block["struts"], block["strut_wales"] = _supports(lines)
     block["printed"] = True
     return block
 
@@ -171,10 +123,11 @@ def _results(lines):
 def read_plot_data(text):
     """The problems of a plot-data file, in order.
 
-    Each is a dict with "earth_pressure" (rows), "py_iunit" and "py_curves"
-    (the curves as the solver used them, p as a force per length) and
-    "results" (a dict, or None when the file ends before it). A part the
-    file does not hold is None.
+    Each is a dict with "earth_pressure" (rows of values), "py_iunit" and
+    "py_curves" (the curves as the solver used them, p as a force per
+    length) and "results" (a dict of the stage, unit system, station rows
+    and the rows of the tie backs, struts and their wales, or None when the
+    file ends before it). A part the file does not hold is None.
     """
     lines = _Lines(text)
     problems = []

@@ -5,6 +5,8 @@ build tree, KORVEN_CLI and KORVEN_PROGRAM the korven program and
 KORVEN_SOURCE_DIR the sources.
 """
 
+import csv
+import io
 import json
 import math
 import os
@@ -13,7 +15,9 @@ import subprocess
 import sys
 import tempfile
 import threading
+import time
 import unittest
+from concurrent.futures import ThreadPoolExecutor
 from unittest import mock
 
 import korven
@@ -27,6 +31,12 @@ GOLDEN = os.path.join(SOURCE, "tests", "golden")
 def read(path):
     with open(path, encoding="latin-1") as f:
         return f.read()
+
+
+def without_version(report):
+    """The report without its version line: the program writes its version
+    there, a run through KORVEN_RUN has none to write."""
+    return "\n".join(line for line in report.splitlines() if "Version" not in line)
 
 
 def write(path, text):
@@ -109,7 +119,7 @@ class AnchoredWall(Scratch):
         self.assertEqual(self.wall.message, "ANALYSIS COMPLETED")
         self.assertEqual(self.wall.title, read(EXAMPLE).splitlines()[0].strip())
         self.assertGreater(self.wall.iterations, 0)
-        self.assertEqual(self.wall.units["system"], "English")
+        self.assertEqual(self.wall.system, "English")
 
     def test_stations_in_equilibrium(self):
         # The net force per station holds the loads, the soil reaction and
@@ -117,9 +127,9 @@ class AnchoredWall(Scratch):
         stations = self.wall.stations
         self.assertEqual(len(stations), 31)
         self.assertEqual([s["depth"] for s in stations], [12.0 * j for j in range(31)])
-        scale = max(abs(s["net_force"]) for s in stations)
-        force = sum(s["net_force"] for s in stations)
-        moment = sum(s["net_force"] * s["depth"] for s in stations)
+        scale = max(abs(s["net_force_per_station"]) for s in stations)
+        force = sum(s["net_force_per_station"] for s in stations)
+        moment = sum(s["net_force_per_station"] * s["depth"] for s in stations)
         self.assertLess(abs(force), 1e-3 * scale)
         self.assertLess(abs(moment), 1e-3 * scale * 360.0)
         # The shear is the slope of the moment along the wall.
@@ -134,20 +144,24 @@ class AnchoredWall(Scratch):
         self.assertEqual(tie["prestress"], 30000.0)
         along = tie["horizontal_force_per_station"] / math.cos(math.radians(tie["angle"]))
         self.assertAlmostEqual(tie["force_per_station"], along, delta=1e-4 * abs(along))
-        self.assertAlmostEqual(tie["force"], tie["force_per_station"] * tie["spacing"], delta=1.0)
-        # The tie back is the only support: it carries the net force of its station.
-        at_tie = self.wall.stations[tie["station"]]["net_force"]
-        load = self.wall.stations[tie["station"] - 1]["net_force"]
-        self.assertAlmostEqual(at_tie, tie["horizontal_force_per_station"] + load, delta=1.0)
-        self.assertEqual(tie["wale_type"], 2)
-        self.assertAlmostEqual(tie["wale_equivalent_load"], -tie["horizontal_force_per_station"],
+        self.assertAlmostEqual(tie["force_per_support"], tie["force_per_station"] * tie["spacing"],
                                delta=1.0)
+        # The tie back is the only support: it carries the net force of its station.
+        at_tie = self.wall.stations[tie["station"]]["net_force_per_station"]
+        load = self.wall.stations[tie["station"] - 1]["net_force_per_station"]
+        self.assertAlmostEqual(at_tie, tie["horizontal_force_per_station"] + load, delta=1.0)
+        (wale,) = self.wall.wales
+        self.assertEqual((wale["kind"], wale["number"], wale["type"]),
+                         ("tie back", 1, "continuous"))
+        self.assertAlmostEqual(wale["equivalent_distributed_load"],
+                               -tie["horizontal_force_per_station"], delta=1.0)
 
     def test_earth_pressure_is_the_specified_diagram(self):
         rows = self.wall.earth_pressure
-        self.assertEqual([(r["depth"], r["pressure"]) for r in rows],
+        self.assertEqual([(r["depth"], r["total"]) for r in rows],
                          [(0.0, 0.0), (43.2, 38.6), (216.0, 38.6), (300.0, 15.0), (360.0, 0.0)])
-        self.assertTrue(all(r["pload"] == r["pressure"] for r in rows))
+        self.assertTrue(all(r["load"] == r["total"] for r in rows))
+        self.assertEqual(self.wall.units["earth_pressure"]["total"], "lb/in")
 
     def test_user_py_curves_at_their_stations(self):
         curves = self.wall.py_curves
@@ -163,23 +177,56 @@ class AnchoredWall(Scratch):
         for ext in ("out", "plt", "mon"):
             ours = read(os.path.join(self.dir, "py", "anchored-wall." + ext))
             theirs = read(os.path.join(self.dir, "cli", "anchored-wall." + ext))
+            if ext == "out":
+                ours, theirs = without_version(ours), without_version(theirs)
             self.assertEqual(ours, theirs, ext)
         self.assertEqual(mine.report, read(mine.files["report"]))
         self.assertEqual(sorted(mine.files), ["monitor", "plot", "report"])
 
-    def test_to_pandas(self):
+    def test_tables_are_the_csv_export(self):
+        # Every table of korven run --csv, as DataFrames: the CSV's column
+        # names with their units in attrs, the same rows and values.
         try:
             import pandas  # noqa: F401
         except ImportError:
             self.skipTest("pandas is not installed")
+        for case in ("anchored", "sand", "generated-cantilever-si"):
+            with self.subTest(case=case):
+                source = os.path.join(GOLDEN, case, "input.dat")
+                folder = os.path.join(self.dir, case)
+                subprocess.run([CLI, "run", source, "--out", folder, "--csv", folder],
+                               check=True, stdout=subprocess.DEVNULL)
+                frames = korven.run(source).to_pandas()
+                tables = 0
+                for name, frame in frames.items():
+                    path = os.path.join(folder, "input-p1-%s.csv" % name)
+                    if not os.path.exists(path):
+                        self.assertEqual(len(frame), 0, name)
+                        continue
+                    tables += 1
+                    with open(path, newline="", encoding="utf-8") as f:
+                        head, *rows = list(csv.reader(f))
+                    units = frame.attrs["units"]
+                    self.assertEqual(list(frame.columns)[0], "problem")
+                    self.assertEqual(["%s (%s)" % (c, units[c]) if units[c] else c
+                                      for c in frame.columns[1:]], head)
+                    self.assertEqual(len(frame), len(rows))
+                    for got, want in zip(frame.itertuples(index=False), rows):
+                        self.assertEqual(got[0], 1)
+                        for value, text in zip(got[1:], want):
+                            if text == "":
+                                self.assertTrue(value is None or math.isnan(value))
+                            elif isinstance(value, str):
+                                self.assertEqual(value, text)
+                            else:
+                                self.assertEqual(value, float(text), (name, head))
+                self.assertGreaterEqual(tables, 2)
         frames = self.result.to_pandas()
-        stations = frames["stations"]
-        self.assertEqual(len(stations), 31)
-        self.assertEqual(stations["moment"].abs().max(), abs(self.wall.largest("moment")["moment"]))
-        self.assertEqual(list(frames["supports"]["force"]), [self.wall.supports[0]["force"]])
-        self.assertEqual(len(frames["py_curves"]), 27)
-        self.assertEqual(len(frames["earth_pressure"]), 5)
-        self.assertTrue((stations["problem"] == 1).all())
+        self.assertEqual(frames["stations"]["moment"].abs().max(),
+                         abs(self.wall.largest("moment")["moment"]))
+        self.assertEqual(list(frames["supports"]["force per support"]),
+                         [self.wall.supports[0]["force_per_support"]])
+        self.assertEqual(frames["wales"].attrs["units"]["largest moment"], "lb-ft")
 
     def test_to_pandas_without_pandas_says_what_is_missing(self):
         saved = sys.modules.get("pandas")
@@ -323,7 +370,7 @@ class GeneratedCurves(Scratch):
                     depths = [s["depth"] for s in problem.stations]
                     h = depths[1] - depths[0]
                     self.assertEqual(depths, [float('%.4e' % (j * h)) for j in range(len(depths))])
-                    forces = [s["net_force"] for s in problem.stations]
+                    forces = [s["net_force_per_station"] for s in problem.stations]
                     self.assertLess(abs(sum(forces)), 1e-3 * max(map(abs, forces)) + 1e-9)
         self.assertGreater(solved, 5)
 
@@ -364,14 +411,14 @@ class PlotDataReader(unittest.TestCase):
                     got.append((None if p["earth_pressure"] is None else len(p["earth_pressure"]),
                                 p["py_iunit"],
                                 None if r is None else r["printed"],
-                                None if r is None else len(r["supports"])))
+                                None if r is None else len(r["ties"]) + len(r["struts"])))
                 self.assertEqual(got, expected)
         first = _plotdata.read_plot_data(cases["two problems"][0])[0]
-        (tie,) = first["results"]["supports"]
-        self.assertEqual((tie["kind"], tie["station"], tie["force"], tie["wale_type"],
-                          tie["wale_max_moment"]), ("tie back", 1, -41.411, 1, 30.0))
-        self.assertEqual(first["results"]["stations"][1]["soil_reaction"], -2.0)
-        self.assertEqual(first["earth_pressure"][1]["pcoh"], 12.0)
+        (tie,) = first["results"]["ties"]
+        (wale,) = first["results"]["tie_wales"]
+        self.assertEqual((tie[1], tie[8], wale[1], wale[4]), (1, -41.411, 1, 30.0))
+        self.assertEqual(first["results"]["stations"][1][6], -2.0)
+        self.assertEqual(first["earth_pressure"][1][8], 12.0)
 
 
 class NamedInputs(Scratch):
@@ -388,16 +435,23 @@ class NamedInputs(Scratch):
         for form in ("toml", "json"):
             with self.subTest(form=form):
                 named = self.convert(EXAMPLE, form)
-                # The report names the folder of the translation, the same for both.
                 out = os.path.join(self.dir, "out-" + form)
                 mine = korven.run(named, out_dir=out)
-                ours = {e: read(os.path.join(out, "wall." + e)) for e in ("out", "plt", "mon")}
-                shutil.rmtree(out)
+                # The outputs are named after the translation that ran.
+                ours = {e: read(os.path.join(out, "wall.%s.%s" % (form, e)))
+                        for e in ("out", "plt", "mon")}
+                self.assertEqual(mine.files["report"], os.path.join(out, "wall.%s.out" % form))
                 subprocess.run([CLI, "run", named, "--out", out], check=True,
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-                for ext, text in ours.items():
-                    self.assertEqual(text, read(os.path.join(out, "wall." + ext)), ext)
-                # The report names the translation that ran.
+                theirs = {e: read(os.path.join(out, "wall." + e)) for e in ("out", "plt", "mon")}
+                self.assertEqual(ours["plt"], theirs["plt"])
+                self.assertEqual(ours["mon"], theirs["mon"])
+                # The reports differ in the names of the output files alone.
+                names = "Name of output file         : wall.%s.out" % form
+                self.assertIn(names, ours["out"])
+                self.assertEqual(without_version(ours["out"].replace(".%s.out" % form, ".out")
+                                                 .replace(".%s.plt" % form, ".plt")),
+                                 without_version(theirs["out"]))
                 self.assertIn("Name of input data file     : wall.%s.dat" % form, mine.report)
                 (wall,) = mine.problems
                 self.assertEqual(wall.stations, classic.stations)
@@ -498,18 +552,23 @@ class Program(Scratch):
             with mock.patch.object(_settings, "PROGRAM_RELATIVE", None):
                 os.environ["PATH"] = bin_dir
                 self.assertEqual(korven.find_program(), os.path.join(bin_dir, "korven"))
-                self.assertEqual(korven.load_named(EXAMPLE)["wall"]["increments"], 30)
                 os.environ["PATH"] = self.dir
                 with self.assertRaisesRegex(korven.ProgramNotFound, "KORVEN_PROGRAM"):
                     korven.find_program()
-                with self.assertRaises(korven.ProgramNotFound):
-                    korven.load_named(EXAMPLE)
+                # Reading, writing and running need no program.
+                self.assertEqual(korven.load_named(EXAMPLE)["wall"]["increments"], 30)
+                self.assertIn("[wall]", korven.load(EXAMPLE).to_toml())
             os.environ["KORVEN_PROGRAM"] = os.path.join(self.dir, "no-such-program")
             with self.assertRaisesRegex(korven.ProgramNotFound, "KORVEN_PROGRAM names no file"):
                 korven.find_program()
-        # A classic input needs no program.
         with mock.patch.dict(os.environ, {"KORVEN_PROGRAM": os.path.join(self.dir, "none")}):
             self.assertTrue(korven.run(EXAMPLE).completed)
+            self.assertTrue(korven.run(self.convert_toml()).completed)
+
+    def convert_toml(self):
+        path = os.path.join(self.dir, "wall.toml")
+        korven.load(EXAMPLE).save(path)
+        return path
 
 
 class EmbedmentStudy(Scratch):
@@ -519,24 +578,21 @@ class EmbedmentStudy(Scratch):
             import embedment_study
         finally:
             sys.path.pop(0)
-        example = korven.load_named(EXAMPLE)
-        twelve = os.path.join(self.dir, "twelve.json")
-        korven.save_named(embedment_study.variant(example, 12), twelve)
-        self.assertEqual(korven.load_named(twelve), example)
+        example = korven.load(EXAMPLE)
+        twelve = embedment_study.variant(example, 12)
+        self.assertEqual(json.loads(twelve.to_json()), json.loads(example.to_json()))
         same = korven.run(twelve)
         self.assertEqual(same.problems[0].stations, korven.run(EXAMPLE).problems[0].stations)
         # The variant is a copy: the example's model is left as it was.
-        self.assertEqual(example, korven.load_named(EXAMPLE))
-        sixteen = os.path.join(self.dir, "sixteen.json")
-        korven.save_named(embedment_study.variant(example, 16), sixteen)
-        longer = korven.run(sixteen)
+        self.assertEqual(example.to_dict(), korven.load_named(EXAMPLE))
+        longer = korven.run(embedment_study.variant(example, 16))
         self.assertEqual(len(longer.problems[0].stations), 18 + 16 + 1)
         self.assertEqual([c["station"] for c in longer.problems[0].py_curves], [18, 24, 30, 34])
         # Past the example's tip the pressure is zero; above it, cut there
         # (at 6 ft of embedment, to a tenth as the example's values).
-        self.assertEqual([r["pressure"] for r in longer.problems[0].earth_pressure][-2:],
+        self.assertEqual([r["total"] for r in longer.problems[0].earth_pressure][-2:],
                          [0.0, 0.0])
-        self.assertEqual(embedment_study.pressure_to(example["specified_pressure"], 288.0)[-2:],
+        self.assertEqual(embedment_study.pressure_to(example.specified_pressure, 288.0)[-2:],
                          [[216.0, 38.6], [288.0, 18.4]])
 
 
@@ -567,13 +623,417 @@ class Library(Scratch):
         saved = os.environ.get("KORVEN_LIBRARY")
         os.environ["KORVEN_LIBRARY"] = not_a_library
         try:
-            with self.assertRaisesRegex(korven.KorvenError, "ended without a status"):
+            with self.assertRaisesRegex(korven.LibraryNotFound, "cannot load libkorven"):
                 korven.run(EXAMPLE)
+            with self.assertRaisesRegex(korven.KorvenError, "ended without a status"):
+                korven.run(EXAMPLE, isolate=True)
         finally:
             if saved is None:
                 del os.environ["KORVEN_LIBRARY"]
             else:
                 os.environ["KORVEN_LIBRARY"] = saved
+
+
+class ThreadPool(Scratch):
+    """Runs from a thread pool go at once, each on a store of its own."""
+
+    CASES = ("anchored", "sand", "soft-clay", "stiff-clay-wet", "generated-anchored",
+             "generated-cantilever-si", "terzaghi-peck", "weak-rock")
+
+    @staticmethod
+    def outputs(run):
+        return {k: read(v) for k, v in run.files.items()}
+
+    def test_eight_walls_at_once_give_what_each_gives_alone(self):
+        inputs = [os.path.join(GOLDEN, c, "input.dat") for c in self.CASES]
+        alone = [self.outputs(korven.run(path, os.path.join(self.dir, "alone", c)))
+                 for c, path in zip(self.CASES, inputs)]
+
+        def together(job):
+            case, path = job
+            try:
+                return korven.run(path, os.path.join(self.dir, "pool", case))
+            except korven.KorvenError as e:
+                return e.run
+
+        for _ in range(2):
+            with ThreadPoolExecutor(max_workers=8) as pool:
+                runs = list(pool.map(together, zip(self.CASES, inputs)))
+            for case, run, want in zip(self.CASES, runs, alone):
+                with self.subTest(case=case):
+                    self.assertEqual(sorted(run.files), sorted(want))
+                    self.assertEqual(self.outputs(run), want)
+                    self.assertGreater(len(want["report"]), 1000)
+
+    def test_runs_overlap_in_time(self):
+        # While one thread is inside the engine another one is too: the
+        # interpreter lock is let go during the foreign call and no lock of
+        # the package holds runs of different files apart.
+        from korven import _library
+
+        path = os.path.join(SOURCE, "examples", "anchored-generated.dat")
+        spans = []
+        engine = _library.run
+
+        def timed(*args):
+            start = time.perf_counter()
+            try:
+                return engine(*args)
+            finally:
+                spans.append((start, time.perf_counter()))
+
+        with mock.patch.object(_library, "run", timed):
+            with ThreadPoolExecutor(max_workers=4) as pool:
+                list(pool.map(lambda _: korven.run(path), range(16)))
+        spans.sort()
+        self.assertEqual(len(spans), 16)
+        overlaps = sum(1 for (_, end), (start, _) in zip(spans, spans[1:]) if start < end)
+        self.assertGreater(overlaps, 0)
+
+
+class ModelAttributes(Scratch):
+    """A Problem seen through attributes, written back into its model."""
+
+    def test_reading(self):
+        p = korven.load(EXAMPLE)
+        self.assertEqual(p.name, "anchored-wall")
+        self.assertEqual(p.title, read(EXAMPLE).splitlines()[0].strip())
+        self.assertEqual((p.wall.increments, p.wall.height), (30, 360.0))
+        self.assertEqual(p.tie_back[0].depth, 5.0)
+        self.assertEqual(len(p.tie_back), 1)
+        self.assertEqual(p.specified_pressure[1], [43.2, 38.6])
+        self.assertIsInstance(p.specified_pressure, list)
+        self.assertEqual([c.station for c in p.py_curve], [18, 24, 30])
+        self.assertIsNone(p.soil)  # a key the input leaves out
+        self.assertIn("increments", dir(p.wall))
+        layered = korven.new("cantilever")
+        self.assertEqual(layered.soil.layer[0].friction_angle,
+                         korven.load_named(self.save(layered, "c.json"))["soil"]["layer"][0]
+                         ["friction_angle"])
+
+    def save(self, problem, name):
+        path = os.path.join(self.dir, name)
+        problem.save(path)
+        return path
+
+    def test_unknown_names_raise_naming_the_close_keys(self):
+        p = korven.load(EXAMPLE)
+        cases = [
+            (lambda: p.wall.incremnts, r"wall has no key 'incremnts'; did you mean increments"),
+            (lambda: p.tieback, r"no key 'tieback'; did you mean tie_back"),
+            (lambda: p.tie_back[0].dept, r"tie_back\[i\] has no key 'dept'; did you mean depth"),
+            (lambda: setattr(p.wall, "hieght", 1.0), r"did you mean height"),
+            (lambda: delattr(p.wall, "zzz"), r"wall has no key 'zzz'$"),
+        ]
+        for call, message in cases:
+            with self.subTest(message=message):
+                with self.assertRaisesRegex(AttributeError, message):
+                    call()
+        self.assertEqual(p.to_dict(), korven.load_named(EXAMPLE))  # nothing was written
+
+    def test_assignment_writes_into_the_model_and_runs(self):
+        p = korven.load(EXAMPLE)
+        p.wall.deflection_limit = 1.0e-6
+        (soft,) = korven.run(p).problems
+        self.assertFalse(soft.completed)
+        self.assertRegex(soft.message, r"^MAX ALLOWABLE DEFLECTION EXCEEDED AT \d+ STATIONS$")
+        p.wall.deflection_limit = "6 in"  # a text with its unit is korven's to read
+        self.assertEqual(korven.run(p).problems[0].stations,
+                         korven.run(EXAMPLE).problems[0].stations)
+        # A second tie back, copied from the first and moved: lists of objects
+        # take dicts and objects and write them into the model.
+        p.tie_back.append(p.tie_back[0])
+        p.tie_back[1].depth = 12.0
+        self.assertEqual(p.tie_back[0].depth, 5.0)  # the append was a copy
+        self.assertEqual(p.to_dict()["tie_back"][1]["depth"], 12.0)
+        (two,) = korven.run(p).problems
+        self.assertEqual([(s["kind"], s["depth"]) for s in two.supports],
+                         [("tie back", 5.0), ("tie back", 12.0)])
+        del p.tie_back[1]
+        p.wall = dict(p.to_dict()["wall"], increments=30)
+        self.assertEqual(p.to_dict()["wall"]["increments"], 30)
+        p.wall.iteration_limit = None  # left out
+        self.assertNotIn("iteration_limit", p.to_dict()["wall"])
+        # A Problem is made from a copy of its dict.
+        model = korven.load_named(EXAMPLE)
+        q = korven.Problem(model, "copy")
+        q.wall.height = 1.0
+        self.assertEqual(model["wall"]["height"], 360.0)
+
+    def test_a_problem_of_several(self):
+        text = read(EXAMPLE)
+        both = korven.load(self.file("two.dat", with_wall(text, kcont=1) + text))
+        self.assertEqual(len(both.problem), 2)
+        self.assertEqual(both.problem[1].wall.increments, 30)
+        with self.assertRaisesRegex(AttributeError, "did you mean increments"):
+            both.problem[0].wall.incremnt
+        both.problem[1].wall.deflection_limit = 1.0e-6
+        first, second = korven.run(both).problems
+        self.assertTrue(first.completed)
+        self.assertFalse(second.completed)
+
+
+class RoundTrips(Scratch):
+    """load, new and save agree with one another in every form."""
+
+    def test_load_save_load(self):
+        for source in (EXAMPLE, os.path.join(GOLDEN, "generated-cantilever-si", "input.dat")):
+            p = korven.load(source)
+            model = p.to_dict()
+            for ext in ("toml", "json", "dat"):
+                with self.subTest(source=os.path.basename(source), form=ext):
+                    path = os.path.join(self.dir, "wall." + ext)
+                    p.save(path)
+                    self.assertEqual(korven.load(path).to_dict(), model)
+                    text = {"toml": p.to_toml, "json": p.to_json, "dat": p.to_classic}[ext]()
+                    with open(path, "rb") as f:
+                        self.assertEqual(text.encode("latin-1" if ext == "dat" else "utf-8"),
+                                         f.read())
+            self.assertEqual(json.loads(p.to_json()), model)
+            # The classic text runs to the outputs of the input it came from.
+            path = self.file("again.dat", p.to_classic())
+            self.assertEqual(korven.run(path).problems[0].stations,
+                             korven.run(source).problems[0].stations)
+
+    def test_every_template_runs(self):
+        for kind in ("cantilever", "anchored", "braced", "soldier-pile"):
+            for si in (False, True):
+                with self.subTest(kind=kind, si=si):
+                    p = korven.new(kind, si=si)
+                    self.assertEqual(p.name, kind)
+                    self.assertEqual(p.units, "si" if si else "english")
+                    path = os.path.join(self.dir, "%s-%d.toml" % (kind, si))
+                    p.save(path)
+                    self.assertEqual(korven.load(path).to_dict(), p.to_dict())
+                    run = korven.run(p)
+                    self.assertTrue(run.completed)
+                    self.assertEqual(run.problems[0].system, "SI" if si else "English")
+                    self.assertIsNotNone(run.problems[0].largest("moment"))
+        with self.assertRaisesRegex(ValueError, "no template \"bogus\"; choose one of"):
+            korven.new("bogus")
+
+    def test_a_problem_runs_as_its_classic_translation(self):
+        p = korven.load(EXAMPLE)
+        p.name = "mine"
+        out = os.path.join(self.dir, "out")
+        run = korven.run(p, out)
+        self.assertEqual(read(os.path.join(out, "mine.json.dat")), p.to_classic())
+        self.assertEqual(run.files["report"], os.path.join(out, "mine.json.out"))
+        self.assertEqual(run.problems[0].stations, korven.run(EXAMPLE).problems[0].stations)
+        with self.assertRaises(ValueError):
+            p.name = "a/b"
+
+
+class Isolation(Scratch):
+    def test_isolated_run_gives_what_the_run_in_process_gives(self):
+        ours = korven.run(EXAMPLE, os.path.join(self.dir, "in"))
+        theirs = korven.run(EXAMPLE, os.path.join(self.dir, "child"), isolate=True, timeout=120)
+        self.assertEqual(sorted(ours.files), sorted(theirs.files))
+        for key in ours.files:
+            self.assertEqual(read(ours.files[key]), read(theirs.files[key]), key)
+        with self.assertRaises(korven.ErrorStop) as caught:
+            korven.run(os.path.join(GOLDEN, "specdef-error-stop", "input.dat"), isolate=True)
+        self.assertEqual(caught.exception.message, "ERROR STOP -- STATIONS NOT IN ORDER")
+
+    def test_timeout_kills_the_child(self):
+        start = time.monotonic()
+        with self.assertRaisesRegex(korven.RunTimeout, r"did not end within 0\.001 s") as caught:
+            korven.run(EXAMPLE, isolate=True, timeout=0.001)
+        self.assertIsInstance(caught.exception, TimeoutError)
+        self.assertLess(time.monotonic() - start, 30)
+        for timeout in (0, -1.0):
+            with self.assertRaisesRegex(ValueError, "timeout"):
+                korven.run(EXAMPLE, isolate=True, timeout=timeout)
+        with self.assertRaisesRegex(ValueError, "needs isolate=True"):
+            korven.run(EXAMPLE, timeout=10)
+
+
+class Paths(Scratch):
+    """Every path the file system holds reaches the library as its bytes."""
+
+    def test_non_ascii_and_non_utf8_names(self):
+        alone = korven.run(EXAMPLE).problems[0].stations
+        text = read(EXAMPLE)
+        folder = os.fsencode(self.dir)
+        cases = [
+            ("non-ASCII", os.path.join(self.dir, "mur en été", "paroi-ø.dat"),
+             os.path.join(self.dir, "résultats")),
+            ("non-UTF-8 bytes", os.path.join(folder, b"wall-\xff\xfe.dat"),
+             os.path.join(folder, b"out-\xe9")),
+            ("non-UTF-8 str", os.fsdecode(os.path.join(folder, b"\xe9t\xe9.dat")),
+             os.fsdecode(os.path.join(folder, b"sortie-\xe9"))),
+        ]
+        for name, path, out in cases:
+            for isolate in (False, True):
+                with self.subTest(name, isolate=isolate):
+                    os.makedirs(os.path.dirname(path), exist_ok=True)
+                    with open(path, "w", encoding="latin-1") as f:
+                        f.write(text)
+                    run = korven.run(path, out, isolate=isolate)
+                    self.assertEqual(run.problems[0].stations, alone)
+                    self.assertTrue(os.path.isfile(run.files["report"]))
+                    stem = os.path.splitext(os.path.basename(os.fsencode(path)))[0]
+                    self.assertTrue(os.path.isfile(os.path.join(os.fsencode(out),
+                                                                stem + b".plt")))
+                    p = korven.load(path)
+                    self.assertEqual(os.fsencode(p.name), stem)
+                    toml = os.fsencode(path) + b".toml"
+                    p.save(toml)
+                    self.assertEqual(korven.run(toml, out).problems[0].stations, alone)
+                    self.assertEqual(korven.run(p, out, isolate=isolate).problems[0].stations,
+                                     alone)
+
+    def test_caller_folder_is_the_base_of_relative_paths_and_is_not_changed(self):
+        here = os.getcwd()
+        shutil.copy(EXAMPLE, os.path.join(self.dir, "wall.dat"))
+        os.chdir(self.dir)
+        try:
+            run = korven.run("wall.dat", "out")
+            self.assertEqual(run.files["report"], os.path.join(self.dir, "out", "wall.out"))
+            self.assertEqual(os.getcwd(), self.dir)
+        finally:
+            os.chdir(here)
+
+
+class Faults(Scratch):
+    """Whatever a caller passes gives a Python exception, never a crash."""
+
+    def test_arguments_that_are_no_input(self):
+        not_a_file = self.file("plain.txt", "x\n")
+        cases = [
+            ((None,), TypeError, r"input: a path"),
+            ((42,), TypeError, r"not int"),
+            ((3.5,), TypeError, r"not float"),
+            (("",), ValueError, r"not a path"),
+            (("wall\0.dat",), ValueError, r"not a path"),
+            ((b"wall\0.dat",), ValueError, r"not a path"),
+            ((self.dir,), IsADirectoryError, r"is a folder"),
+            ((os.fsencode(self.dir),), IsADirectoryError, r"is a folder"),
+            ((os.path.join(self.dir, "none.dat"),), FileNotFoundError, r"none\.dat"),
+            ((EXAMPLE, 17), TypeError, r"out_dir"),
+            ((EXAMPLE, "out\0"), ValueError, r"out_dir"),
+            ((EXAMPLE, os.path.join(not_a_file, "sub")), korven.InputError,
+             r"cannot create the output folder"),
+            ((EXAMPLE, "/proc/korven-out"), korven.InputError, r"output folder"),
+            ((korven.load(EXAMPLE), os.path.join(not_a_file, "sub")), korven.InputError,
+             r"output folder"),
+            ((korven.load(EXAMPLE).wall,), TypeError, r"a part of a problem"),
+        ]
+        for args, error, message in cases:
+            for isolate in (False, True):
+                with self.subTest(args=repr(args)[:60], isolate=isolate):
+                    with self.assertRaisesRegex(error, message):
+                        korven.run(*args, isolate=isolate)
+        for call in (korven.load, korven.load_named):
+            for arg, error in ((None, TypeError), (self.dir, IsADirectoryError),
+                               ("a\0b", ValueError)):
+                with self.subTest(call=call.__name__, arg=arg):
+                    with self.assertRaises(error):
+                        call(arg)
+        for kind in (None, b"anchored", 3):
+            with self.assertRaises(TypeError):
+                korven.new(kind)
+        with self.assertRaises(ValueError):
+            korven.new("anchored\0")
+
+    def test_input_errors_name_the_file_line_and_field(self):
+        lines = read(EXAMPLE).splitlines()
+        bad_wall = "\n".join(lines[:2] + ["30 12.0 ten"] + lines[3:]) + "\n"
+        toml = korven.load(EXAMPLE).to_toml()
+        increments_line = toml[:toml.index("\nincrements = 30")].count("\n") + 2
+        cases = [
+            ("short.dat", "\n".join(lines[:9]) + "\n", r"line 10"),
+            ("bad-toml.toml", "title = \n", r"bad-toml\.toml:1:"),
+            ("bad-type.toml", toml.replace("\nincrements = 30", '\nincrements = "thirty"'),
+             r"bad-type\.toml:%d:\d+: wall\.increments: " % increments_line),
+            ("bad-wall.dat", bad_wall, r"line 3"),
+        ]
+        for name, text, message in cases:
+            path = self.file(name, text)
+            for call in (korven.run, korven.load):
+                with self.subTest(name=name, call=call.__name__):
+                    try:
+                        call(path)
+                    except korven.InputError as e:
+                        self.assertRegex(e.message, message)
+                        self.assertEqual(e.status, korven.INPUT_ERROR)
+                        self.assertIsInstance(e, ValueError)
+                    else:
+                        # A classic input is read record by record as the
+                        # engine runs; only the run can say where it fails.
+                        self.assertTrue(name.endswith(".dat") and call is korven.load, name)
+        # A fault in a Problem names the key, in the problem's own name.
+        p = korven.load(EXAMPLE)
+        p.wall.increments = "thirty"
+        for call in (korven.run, lambda q: q.to_toml(), lambda q: q.save(
+                os.path.join(self.dir, "x.dat"))):
+            with self.assertRaisesRegex(korven.InputError, r"^anchored-wall\.json: wall\.increments: "):
+                call(p)
+
+
+class ResultsFile(Scratch):
+    """The results of a run come from NAME.results.json, at full precision,
+    where the run wrote one, and from the plot-data file otherwise."""
+
+    def test_results_file_is_read_at_full_precision(self):
+        from korven import _results
+
+        for case in ("anchored", "generated-anchored", "sand"):
+            with self.subTest(case=case):
+                source = os.path.join(GOLDEN, case, "input.dat")
+                out = os.path.join(self.dir, case)
+                subprocess.run([CLI, "run", source, "--out", out, "--json",
+                                os.path.join(out, "all.json")], check=True,
+                               stdout=subprocess.DEVNULL)
+                with open(os.path.join(out, "all.json"), encoding="utf-8") as f:
+                    (doc,) = json.load(f)["runs"]
+                paths = _results.output_paths(out, "input")
+                from_plot, report = _results.read(korven.COMPLETED, paths)
+                with open(paths["results"], "w", encoding="utf-8") as f:
+                    json.dump(doc, f)
+                from_json, again = _results.read(korven.COMPLETED, paths)
+                self.assertEqual(report, again)
+                for plot, full in zip(from_plot, from_json):
+                    self.assertEqual((plot.title, plot.message, plot.iterations, plot.completed),
+                                     (full.title, full.message, full.iterations, full.completed))
+                    self.assertEqual(plot.units, full.units)
+                    for name in ("stations", "supports", "wales", "earth_pressure"):
+                        a, b = getattr(plot, name), getattr(full, name)
+                        self.assertEqual(len(a), len(b), name)
+                        for ra, rb in zip(a, b):
+                            self.assertEqual(ra.keys(), rb.keys())
+                            for k in ra:
+                                if isinstance(ra[k], float):
+                                    self.assertAlmostEqual(ra[k], rb[k],
+                                                           delta=1e-4 * abs(rb[k]) + 1e-12)
+                                else:
+                                    self.assertEqual(ra[k], rb[k])
+                    self.assertEqual([c["station"] for c in plot.py_curves],
+                                     [c["station"] for c in full.py_curves])
+                    self.assertEqual(full.summary["number"], full.number)
+                    self.assertIsNone(plot.summary.get("moment"))
+                    if full.stations:
+                        # The summary is the store's; the tables are at full
+                        # precision once the run writes its results model.
+                        extreme = full.summary["moment"]["value"]
+                        self.assertNotEqual(extreme, float("%.5g" % extreme))
+                        self.assertAlmostEqual(full.largest("moment")["moment"], extreme,
+                                               delta=1e-4 * abs(extreme))
+
+
+class Keys(unittest.TestCase):
+    def test_the_key_table_is_the_programs_schema(self):
+        sys.path.insert(0, os.path.join(SOURCE, "python"))
+        try:
+            import generate_keys
+        finally:
+            sys.path.pop(0)
+        schema = json.loads(subprocess.run([CLI, "schema"], check=True, stdout=subprocess.PIPE)
+                            .stdout)
+        with open(os.path.join(SOURCE, "python", "korven", "_keys.py"), encoding="utf-8") as f:
+            self.assertEqual(f.read(), generate_keys.keys_source(schema),
+                             "run: korven schema | python3 python/generate_keys.py "
+                             "> python/korven/_keys.py")
 
 
 if __name__ == "__main__":
