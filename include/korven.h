@@ -51,11 +51,13 @@ extern "C" {
                                  supports, wales, earth-pressure rows and p-y curves at
                                  full precision, with their units */
 
-/* Runs every problem of the input data file `input` and writes the report
+/* Runs every problem of the input `input` and writes the report
  * (NAME.out), plot-data (NAME.plt), monitoring (NAME.mon), p-y curve
  * (NAME.pyc) and earth-pressure table (NAME.ept) files into the folder
  * `output_dir` (created when missing), NAME being the input's file name
- * without its extension. Paths are the file system's bytes, relative ones
+ * without its extension. A named input (a name ending in .toml or .json)
+ * runs as its classic translation, kept in the folder as NAME.toml.dat (or
+ * NAME.json.dat). Paths are the file system's bytes, relative ones
  * taken from the current folder. The engine's console lines (progress and
  * its warnings) are dropped unless flags holds KORVEN_CONSOLE. Returns one
  * of the KORVEN_* codes above (KORVEN_INPUT_ERROR when a path is missing or

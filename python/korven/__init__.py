@@ -89,8 +89,9 @@ __all__ = [
 
 __version__ = _settings.VERSION
 
-# The flags every run passes to KORVEN_RUN.
-_RUN_FLAGS = 0
+# The flags every run passes to KORVEN_RUN: the results come at full
+# precision from NAME.results.json.
+_RUN_FLAGS = _library.RESULTS_JSON
 
 _CHILD = os.path.join(os.path.dirname(os.path.abspath(__file__)), "_child.py")
 

@@ -24,6 +24,7 @@ CONSOLE = 1  # pass the engine's console lines on to standard error
 
 # Forms of KORVEN_CONVERT.
 FORM_DAT = 0
+RESULTS_JSON = 2  # KORVEN_RESULTS_JSON: also write NAME.results.json
 FORM_TOML = 1
 FORM_JSON = 2
 

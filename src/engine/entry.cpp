@@ -48,7 +48,8 @@ int32_t ikorven_status(const Store& store, char* message, int32_t size) {
 }
 
 int32_t korven_run(const char* input, const char* output_dir, int32_t flags, char* message,
-                   int32_t size, const ProblemObserver* observer, std::string* base_out) {
+                   int32_t size, const ProblemObserver* observer, std::string* base_out,
+                   const std::string& name) {
   namespace fs = std::filesystem;
   try {
     if (input == nullptr || *input == '\0') {
@@ -68,11 +69,12 @@ int32_t korven_run(const char* input, const char* output_dir, int32_t flags, cha
       return KORVEN_INPUT_ERROR;
     }
     // The files are named as the korven program names them.
-    std::string stem = in.stem().string();
+    std::string stem = name.empty() ? in.stem().string() : name;
     if (stem.empty()) stem = in.filename().string();
     const std::string base = (dir / stem).string();
     auto store = std::make_unique<Store>();
     RunState& run = store->run;
+    run.version = std::string(KORVEN_VERSION_TEXT).substr(0, 12);  // as the program's NAMES.dat gives it
     run.input_path = in.string();
     run.report_path = base + ".out";
     run.plot_path = base + ".plt";

@@ -17,11 +17,13 @@ Store& library_store();
 int32_t ikorven(Store& store, int32_t first, int32_t second);
 
 // Runs one input into one output folder on a store of its own (KORVEN_RUN),
-// telling the observer, when given, every event of the run; `base` receives
-// the path of its files without their extension. Never lets an exception out.
+// telling the observer, when given, every event of the run; the files are
+// named after `name` (the input's file name without its extension when
+// empty), and `base` receives their path without extension. Never lets an
+// exception out.
 int32_t korven_run(const char* input, const char* output_dir, int32_t flags, char* message,
                    int32_t size, const ProblemObserver* observer = nullptr,
-                   std::string* base = nullptr);
+                   std::string* base = nullptr, const std::string& name = "");
 
 // KORVEN_* code of the last run; copies its closing message into message.
 int32_t ikorven_status(const Store& store, char* message, int32_t size);

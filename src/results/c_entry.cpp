@@ -3,20 +3,74 @@
 // written beside its files at full precision.
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "engine/entry.h"
 #include "korven.h"
+#include "model/load.h"
 #include "results/collect.h"
 #include "results/results_json.h"
+
+namespace {
+
+void copy_text(const std::string& text, char* message, int32_t size) {
+  if (message == nullptr || size <= 0) return;
+  const size_t n = std::min(text.size(), static_cast<size_t>(size - 1));
+  std::memcpy(message, text.data(), n);
+  message[n] = '\0';
+}
+
+// Runs a classic input, or a named one through its classic translation,
+// which is kept in the output folder as NAME.toml.dat (or .json.dat) while
+// the outputs are named after NAME, as the korven program does.
+int32_t run_input(const char* input, const char* output_dir, int32_t flags, char* message,
+                  int32_t size, const korven::ProblemObserver* observer, std::string* base) {
+  namespace fs = std::filesystem;
+  namespace model = korven::model;
+  if (input == nullptr || output_dir == nullptr || *input == '\0' || *output_dir == '\0' ||
+      model::form_of(input) == model::InputForm::Classic) {
+    return korven::korven_run(input, output_dir, flags, message, size, observer, base);
+  }
+  const fs::path in(input);
+  const fs::path dir(output_dir);
+  std::string classic;
+  try {
+    classic = model::render(model::load_input(input), model::InputForm::Classic);
+  } catch (const model::LoadError& e) {
+    copy_text(e.what(), message, size);
+    return KORVEN_INPUT_ERROR;
+  }
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  const fs::path translation = dir / (in.filename().string() + ".dat");
+  std::ofstream out(translation, std::ios::binary);
+  out << classic;
+  out.close();
+  if (!out) {
+    copy_text("cannot write " + translation.string(), message, size);
+    return KORVEN_INPUT_ERROR;
+  }
+  std::string stem = in.stem().string();
+  if (stem.empty()) stem = in.filename().string();
+  return korven::korven_run(translation.c_str(), output_dir, flags, message, size, observer, base,
+                            stem);
+}
+
+}  // namespace
 
 extern "C" __attribute__((visibility("default"))) int32_t KORVEN_RUN(const char* input,
                                                                      const char* output_dir,
                                                                      int32_t flags, char* message,
                                                                      int32_t size) {
   if ((flags & KORVEN_RESULTS_JSON) == 0) {
-    return korven::korven_run(input, output_dir, flags, message, size);
+    try {
+      return run_input(input, output_dir, flags, message, size, nullptr, nullptr);
+    } catch (...) {
+      copy_text("internal error", message, size);
+      return KORVEN_INPUT_ERROR;
+    }
   }
   try {
     korven::results::ResultsCollector collector;
@@ -27,7 +81,7 @@ extern "C" __attribute__((visibility("default"))) int32_t KORVEN_RUN(const char*
     std::string base;
     char closing[512] = "";
     const int32_t status =
-        korven::korven_run(input, output_dir, flags, closing, sizeof closing, &observer, &base);
+        run_input(input, output_dir, flags, closing, sizeof closing, &observer, &base);
     const std::string text = closing;
     if (!base.empty()) {
       korven::results::ResultsModel model = collector.take();

@@ -117,6 +117,17 @@ int main(int argc, char **argv) {
         free(json);
       }
     }
+    /* A named input runs as its classic translation, outputs named after it. */
+    {
+      char named_dir[1100], report[1200], translation[1200];
+      struct stat st;
+      snprintf(named_dir, sizeof named_dir, "%s/named", argv[1]);
+      snprintf(report, sizeof report, "%s/wall.out", named_dir);
+      snprintf(translation, sizeof translation, "%s/wall.toml.dat", named_dir);
+      CHECK(KORVEN_RUN(toml, named_dir, 0, text, (int32_t)sizeof text) == KORVEN_COMPLETED);
+      CHECK(stat(report, &st) == 0);
+      CHECK(stat(translation, &st) == 0);
+    }
     CHECK(KORVEN_CONVERT(dat, 7, toml, text, (int32_t)sizeof text) == 1);
     CHECK(KORVEN_CONVERT("/nonexistent/wall.toml", KORVEN_FORM_JSON, dat, text,
                          (int32_t)sizeof text) == 1);

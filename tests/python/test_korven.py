@@ -181,7 +181,7 @@ class AnchoredWall(Scratch):
                 ours, theirs = without_version(ours), without_version(theirs)
             self.assertEqual(ours, theirs, ext)
         self.assertEqual(mine.report, read(mine.files["report"]))
-        self.assertEqual(sorted(mine.files), ["monitor", "plot", "report"])
+        self.assertEqual(sorted(mine.files), ["monitor", "plot", "report", "results"])
 
     def test_tables_are_the_csv_export(self):
         # Every table of korven run --csv, as DataFrames: the CSV's column
@@ -369,7 +369,9 @@ class GeneratedCurves(Scratch):
                     solved += 1
                     depths = [s["depth"] for s in problem.stations]
                     h = depths[1] - depths[0]
-                    self.assertEqual(depths, [float('%.4e' % (j * h)) for j in range(len(depths))])
+                    # Depths at full precision: station j at j times the increment.
+                    for j, depth in enumerate(depths):
+                        self.assertAlmostEqual(depth, j * h, delta=1e-12 * max(1.0, abs(j * h)))
                     forces = [s["net_force_per_station"] for s in problem.stations]
                     self.assertLess(abs(sum(forces)), 1e-3 * max(map(abs, forces)) + 1e-9)
         self.assertGreater(solved, 5)
