@@ -17,10 +17,25 @@ fi
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
 libdir=$(cd "$prefix" && dirname "$(find . -name 'libkorven.so.*.*' | head -n 1)")
+# The folder the interpreter searches for packages under this prefix: where
+# Debian's python3 searches /usr/local (lib/python3.X/dist-packages), moved
+# to the prefix; for another python3, its own scheme's folder for the prefix.
+site=$("$python" - "$prefix" <<'EOF_PY'
+import sys, sysconfig
+prefix = sys.argv[1]
+local = [p for p in sys.path if p.startswith("/usr/local/lib/") and p.endswith("-packages")]
+if local:
+    print(prefix + local[0][len("/usr/local"):])
+else:
+    print(sysconfig.get_path("purelib", "posix_prefix", vars={"base": prefix, "platbase": prefix}))
+EOF_PY
+)
 for f in bin/korven "$libdir/libkorven.so" "$libdir/cmake/korven/korvenConfig.cmake" \
   "$libdir/cmake/korven/korvenConfigVersion.cmake" "$libdir/pkgconfig/korven.pc" \
-  include/korven.h share/man/man1/korven.1 lib/python3/dist-packages/korven/__init__.py \
-  lib/python3/dist-packages/korven/_child.py; do
+  include/korven.h share/man/man1/korven.1.gz share/doc/korven/README.md \
+  share/doc/korven/copyright share/doc/korven/changelog.gz share/doc/korven/docs/input.md \
+  share/doc/korven/docs/architecture.md share/doc/korven/examples/anchored-wall.dat \
+  "${site#"$prefix"/}/korven/__init__.py" "${site#"$prefix"/}/korven/_child.py"; do
   [[ -e $prefix/$f ]] || { echo "not installed: $f"; exit 1; }
 done
 soname=$(objdump -p "$prefix/$libdir/libkorven.so" | awk '/SONAME/ {print $2}')
@@ -49,14 +64,16 @@ cmp wall.plt "$scratch/run-cmake/wall.plt"
 "${host[@]}" "$prefix/bin/korven" run "$example" --out "$scratch/run-cli" >/dev/null
 cmp "$scratch/run-cli/anchored-wall.plt" "$scratch/run-cmake/wall.plt"
 
-# The installed Python package finds the installed library by itself.
+# The installed Python package, imported from the interpreter's own folder
+# for the prefix, finds the installed library by itself.
 cd "$scratch"
-env -u KORVEN_LIBRARY PYTHONPATH="$prefix/lib/python3/dist-packages" PYTHONDONTWRITEBYTECODE=1 \
+env -u KORVEN_LIBRARY PYTHONPATH="$site" PYTHONDONTWRITEBYTECODE=1 \
   "${host[@]}" "$python" -c "
 import korven, os, sys
 run = korven.run(sys.argv[1])
 print(run)
 assert run.completed and len(run.problems[0].stations) == 31
 assert os.path.realpath(korven.find_library()).startswith(os.path.realpath(sys.argv[2]))
-" "$example" "$prefix"
+assert os.path.realpath(korven.__file__).startswith(os.path.realpath(sys.argv[3]))
+" "$example" "$prefix" "$site"
 echo "install test passed"
