@@ -108,8 +108,11 @@ install(FILES README.md cmake/debian/copyright ${PROJECT_BINARY_DIR}/debian/chan
 file(GLOB korven_docs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/*.md
   ${PROJECT_SOURCE_DIR}/docs/*.png)
 install(FILES ${korven_docs} DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
-install(DIRECTORY examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples
-  PATTERN "__pycache__" EXCLUDE)
+# The example inputs and scripts only: running an example leaves its output
+# folder beside it.
+file(GLOB korven_examples CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/examples/*.dat
+  ${PROJECT_SOURCE_DIR}/examples/*.py)
+install(FILES ${korven_examples} DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 
 # The Python package: its sources as they are, with the settings file that
 # names this build's handshake pair and the installed library, written now

@@ -38,6 +38,11 @@ for f in bin/korven "$libdir/libkorven.so" "$libdir/cmake/korven/korvenConfig.cm
   "${site#"$prefix"/}/korven/__init__.py" "${site#"$prefix"/}/korven/_child.py"; do
   [[ -e $prefix/$f ]] || { echo "not installed: $f"; exit 1; }
 done
+# The examples are those of the source, without the output of a run of them.
+if git -C "$source" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+  diff <(git -C "$source/examples" ls-files | sort) \
+    <(cd "$prefix/share/doc/korven/examples" && find . -type f -printf '%P\n' | sort)
+fi
 soname=$(objdump -p "$prefix/$libdir/libkorven.so" | awk '/SONAME/ {print $2}')
 [[ $soname == libkorven.so.0 ]] || { echo "SONAME is '$soname'"; exit 1; }
 [[ -e $prefix/$libdir/$soname ]] || { echo "no $soname"; exit 1; }
