@@ -44,10 +44,11 @@ for f in libkorven.so.0 libkorven.so cmake/korven/korvenConfig.cmake pkgconfig/k
   [[ -n $(find "$root/usr/lib" -path "*/$f") ]] || { echo "not in the package: $f"; exit 1; }
 done
 # Compressed as gzip -9n does: no name and no time in the header (flags
-# byte 0, time bytes 0), so that two builds give the same package.
+# byte 0, time bytes 0), so that two builds give the same package, and the
+# best compression (extra flags byte 2).
 for f in usr/share/man/man1/korven.1.gz $doc/changelog.gz; do
-  [[ $(od -An -tx1 -j3 -N5 "$root/$f" | tr -d ' ') == 0000000000 ]] ||
-    { echo "$f keeps a name or a time"; exit 1; }
+  [[ $(od -An -tx1 -j3 -N6 "$root/$f" | tr -d ' ') == 000000000002 ]] ||
+    { echo "$f is not compressed as gzip -9n does"; exit 1; }
 done
 # The changelog's latest entry is this version's; the page is the source's.
 [[ $(gzip -dc "$root/$doc/changelog.gz" | head -n 1) == "korven ($version) unstable; urgency=medium" ]] ||
@@ -55,7 +56,8 @@ done
 gzip -dc "$root/usr/share/man/man1/korven.1.gz" | cmp - "$source/man/korven.1"
 # Stripped: no symbol table left in the program or the library.
 for f in usr/bin/korven "$(cd "$root" && find usr/lib -name 'libkorven.so.*.*')"; do
-  if readelf -S "$root/$f" | grep -q '\.symtab'; then
+  sections=$(readelf -SW "$root/$f")
+  if grep -q '\.symtab' <<<"$sections"; then
     echo "not stripped: $f"
     exit 1
   fi
