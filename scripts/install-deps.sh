@@ -4,7 +4,7 @@ set -euo pipefail
 pkgs=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev gfortran)
 # The Python package and its tests, installing and packaging, the manual page,
 # the GNU parallel form of the README.
-pkgs+=(python3 python3-pandas pkg-config dpkg-dev man-db groff-base parallel)
+pkgs+=(python3 python3-pandas pkg-config dpkg-dev lintian man-db groff-base parallel)
 # The command line (CLI11, JSON) and the browser test of its HTML page.
 pkgs+=(libcli11-dev nlohmann-json3-dev chromium)
 # The named input (TOML).
