@@ -212,6 +212,13 @@ TEST(NamedModel, InputsThatOnceFailedAreRefusedOrConvertBack) {
        "at most 70"},
       {"a title as long as the classic record keeps", InputForm::Toml,
        "title = \"" + std::string(70, 'T') + "\"\n" + toml.substr(toml.find('\n') + 1), nullptr},
+      {"a quoted key with a superscript after a bare value", InputForm::Toml,
+       "[wall]\nincrements = 80{\"probin\xC2\xB2lem\":[{\"title\":\"SOFT\n", "column"},
+      {"a title beyond ASCII in a literal text", InputForm::Toml,
+       "title = 'B\xC3\x96SCHUNG'\n" + toml.substr(toml.find('\n') + 1), "double-quoted"},
+      {"a title beyond ASCII in a basic text", InputForm::Toml,
+       "title = \"B\xC3\x96SCHUNG \xF0\x9F\x98\x80\"\n" + toml.substr(toml.find('\n') + 1),
+       nullptr},
       {"a count beyond an integer", InputForm::Toml,
        toml.substr(0, toml.find("tie_back_count = 1")) + "tie_back_count = 4294967297" +
            toml.substr(toml.find("tie_back_count = 1") + 18),

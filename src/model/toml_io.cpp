@@ -1,6 +1,8 @@
 #include "model/toml_io.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <charconv>
 #include <cstring>
 #include <sstream>
@@ -189,12 +191,42 @@ bool is_si(const json& problem) {
   return it != problem.end() && it->is_string() && it->get<std::string>() == "si";
 }
 
+// The code point of one whole UTF-8 sequence of two to four bytes; false for
+// anything else (a lone continuation byte, an overlong form, a surrogate).
+bool decode_utf8(std::string_view seq, uint32_t& code) {
+  const auto b = [&](size_t k) { return static_cast<unsigned char>(seq[k]); };
+  size_t n = 0;
+  if (b(0) >= 0xC2 && b(0) <= 0xDF) {
+    n = 2;
+    code = b(0) & 0x1F;
+  } else if (b(0) >= 0xE0 && b(0) <= 0xEF) {
+    n = 3;
+    code = b(0) & 0x0F;
+  } else if (b(0) >= 0xF0 && b(0) <= 0xF4) {
+    n = 4;
+    code = b(0) & 0x07;
+  } else {
+    return false;
+  }
+  if (seq.size() != n) return false;
+  for (size_t k = 1; k < n; ++k) code = (code << 6) | (b(k) & 0x3F);
+  const uint32_t least = n == 2 ? 0x80 : n == 3 ? 0x800 : 0x10000;
+  return code >= least && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF);
+}
+
 // The TOML reader asks its whitespace test about characters that test was
-// not made for (from U+00A0 on, outside quoted texts and comments, or after
-// a backslash in a multi-line text) and then runs past a point it holds to be
-// unreachable. TOML takes no such character in those places, so they are
-// refused here first, with the same kind of message as its own faults.
-void refuse_stray_characters(const std::string& text) {
+// not made for (from U+00A0 on, wherever it looks for blanks: outside quoted
+// texts, and over the rest of a faulty bare value) and then runs past a point
+// it holds to be unreachable. So it is given none: a character beyond ASCII
+// in a basic (double-quoted) text becomes its \u or \U escape, which the
+// reader turns back into the same character; one in a comment becomes '?';
+// one anywhere else (outside texts, in a literal text, after a backslash) is
+// refused with the same kind of message as the reader's own faults. Should
+// this scan take for a text what the reader does not, the reader meets only
+// ASCII there.
+std::string ascii_for_reader(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
   enum class In { Plain, Comment, Basic, Literal, MultiBasic, MultiLiteral };
   In in = In::Plain;
   int line = 1;
@@ -207,18 +239,29 @@ void refuse_stray_characters(const std::string& text) {
     while (i + n < text.size() && text[i + n] == q) ++n;
     return n;
   };
-  size_t i = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;  // a byte order mark
+  size_t i = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;  // a byte order mark, dropped
   while (i < text.size()) {
     const auto c = static_cast<unsigned char>(text[i]);
     if (c >= 0x80) {
-      if (in == In::Plain || (in == In::MultiBasic && (after_backslash || skipping))) {
+      const size_t start = i;
+      for (++i; i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80;) ++i;
+      if (in == In::Comment) {
+        out += '?';
+        continue;
+      }
+      const bool escapable =
+          (in == In::Basic || in == In::MultiBasic) && !after_backslash && !skipping;
+      uint32_t code = 0;
+      if (!escapable || !decode_utf8(std::string_view(text).substr(start, i - start), code)) {
         throw InputFaultError{InputFault{
             line, "",
-            "column " + std::to_string(i - line_start + 1) +
-                ": a character beyond ASCII is taken only in a quoted text or a comment"}};
+            "column " + std::to_string(start - line_start + 1) +
+                ": a character beyond ASCII is taken only in a double-quoted text or a "
+                "comment, written in UTF-8"}};
       }
-      after_backslash = skipping = false;
-      for (++i; i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80;) ++i;
+      char escape[16];
+      std::snprintf(escape, sizeof escape, code > 0xFFFF ? "\\U%08X" : "\\u%04X", code);
+      out += escape;
       continue;
     }
     size_t step = 1;
@@ -277,6 +320,7 @@ void refuse_stray_characters(const std::string& text) {
         break;
     }
     for (size_t k = i; k < i + step && k < text.size(); ++k) {
+      out += text[k];
       if (text[k] == '\n') {
         ++line;
         line_start = k + 1;
@@ -284,15 +328,16 @@ void refuse_stray_characters(const std::string& text) {
     }
     i += step;
   }
+  return out;
 }
 
 }  // namespace
 
 NamedText parse_toml(const std::string& text) {
   NamedText out;
-  refuse_stray_characters(text);
+  const std::string ascii = ascii_for_reader(text);
   try {
-    const toml::table table = toml::parse(text);
+    const toml::table table = toml::parse(ascii);
     out.tree = table_to_json(table, "", out);
   } catch (const toml::parse_error& e) {
     const auto& begin = e.source().begin;
