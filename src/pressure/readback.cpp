@@ -57,8 +57,7 @@ struct Scanner {
   }
   bool next(double& v) {
     skip();
-    if (parse_table_value(p, end, v, p)) return true;
-    return general(v);
+    return parse_table_field(p, end, v, p);
   }
   bool next(int& v) {
     skip();
