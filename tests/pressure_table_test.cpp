@@ -92,6 +92,32 @@ TEST(PressureTable, WaterOnBothSidesNetPressureBelowExcavationIsConstant) {
   EXPECT_NEAR(s->stations.Q[5], at5, 1e-4 * at5);
 }
 
+// Sand, excavation 6 m, both water tables at 8 m, the water switch KWATER
+// left off: the water of the two sides cancels at every depth, so at 11 m
+// the net water is 0 and the load is the active pressure held from the
+// excavation line, KA gamma HF = 36 kPa (not 36 - 9.81 x 3 = 6.6 kPa, as
+// when the retained side's water was left out and the front's counted).
+TEST(PressureTable, EqualWaterLevelsOnBothSidesCancel) {
+  auto s = ep_wall(2, 60, 0.2, 6.0, 1.0);
+  s->soil.ZWB = s->soil.ZWE = 8.0;
+  s->soil.KWATER = 0;
+  ep_layer(*s, 4, 0.0, 15.0, 18.0, 0.0, 30.0);
+  const auto run = run_generated(*s);
+  ASSERT_FALSE(run.ended) << run.message;
+  int at11 = 0;
+  for (int r = 2; r <= s->pressure.NR; ++r) {
+    const double z = ep_cell(*s, kDEPTH, r);
+    EXPECT_NEAR(ep_cell(*s, kPWNET, r), 0.0, 1e-9) << z;
+    if (std::fabs(z - 11.0) < 1e-9) {
+      at11 = r;
+      EXPECT_NEAR(ep_cell(*s, kPLOAD, r), 36.0, 1e-4);
+    }
+  }
+  ASSERT_NE(at11, 0);
+  // Station 55 is at 11 m; its load is the pressure times h.
+  EXPECT_NEAR(s->stations.Q[55], 36.0 * 0.2, 1e-4);
+}
+
 struct Rows {
   const char* name;
   int iunit, ninc;

@@ -42,7 +42,11 @@ SublayerValues sublayer_values(const Store& store, int i) {
   const double ct = 2.0 * p.C[i] * p.SQKA[i];
   const bool drained = p.DRAINED[i], below = p.BELOWW[i];
   const double gp = drained && below ? p.GAM[i] - p.GAMW : p.GAM[i];
-  const double wd = below && drained && s.KWATER == 1 ? p.GAMW : 0.0;
+  // The water of a drained sublayer below the backfill water table always
+  // counts, whatever the water switch: left out while the water in front of
+  // the wall counts, equal levels on both sides would pull on the wall
+  // instead of cancelling.
+  const double wd = below && drained ? p.GAMW : 0.0;
   const double wu = below && !drained ? p.GAMW : 0.0;
   const double dw = p.ZTOP[i] - s.ZWB;
   v.above = i + 1 < p.IEXC;
