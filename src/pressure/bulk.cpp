@@ -97,7 +97,7 @@ void write_table(Store& store) {
     *q++ = '\n';
     file.put(std::string_view(line, static_cast<size_t>(q - line)));
   }
-  file.close();
+  if (!file.close()) input_error(file.write_failure("earth-pressure table file"));
 }
 
 }  // namespace

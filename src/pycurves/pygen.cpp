@@ -254,7 +254,7 @@ void PYGEN(Store& store) {
   store.run.report.print("");
   if (s.WP > 0.0) s.RWAP = std::max(s.WA / s.WP, 1.0);
   PYLAYR(store, L, file);
-  file.close();
+  if (!file.close()) input_error(file.write_failure("p-y curve file"));
 }
 
 }  // namespace korven
