@@ -79,6 +79,13 @@ bool parse_table_field(const char* p, const char* end, double& v, const char*& n
 // for any other text, which the general scanner then takes.
 bool parse_table_row(const char*& p, const char* end, double (&row)[kEpFileColumns]);
 
+// Ends the run on a value of the earth pressure at depth z (in / m) that is
+// not a finite number: "what is not a finite number at depth ...", naming
+// the input field behind it among the ground's values, and the listed
+// surcharges' when with_loads.
+[[noreturn]] void ground_not_finite(const Store& store, const char* what, double z,
+                                    bool with_loads = false);
+
 // The routines of EPRESS, in their order.
 void PROFIL(Store& store);
 void OUTPT(Store& store);
