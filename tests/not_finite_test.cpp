@@ -112,6 +112,11 @@ INSTANTIATE_TEST_SUITE_P(
                   edited("generated-cantilever-si", "2 20.0 1500.0 0.0 0.0 1.0",
                          "2 20.0 1e160 0.0 0.0 1.0"),
                   "record SURLOAD 1, field 3 `SX`"},
+        // A tie back of no length is a spring of infinite stiffness.
+        NotFinite{"TieBackOfNoLength",
+                  edited(kFhwa, "13.0 1.5 29000000.0 20.0 15.0 8.0 40000.0",
+                         "13.0 1.5 29000000.0 4.9e-324 15.0 8.0 40000.0"),
+                  "record TIEBACK 2, field 4 `ULEN`"},
         // Finite station loads the equations cannot hold.
         NotFinite{
             "StationLoadsPastTheEquations",
