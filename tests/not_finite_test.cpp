@@ -37,15 +37,19 @@ std::string golden(const std::string& name) {
                             "/input.dat");
 }
 
-// The golden input with its first line `from` replaced by `to`.
-std::string edited(const std::string& name, const std::string& from, const std::string& to) {
-  std::string input = golden(name);
+// The input with the first `from` replaced by `to`.
+std::string replaced(std::string input, const std::string& from, const std::string& to) {
   const size_t at = input.find(from);
   if (at == std::string::npos) {
-    ADD_FAILURE() << name << " has no line " << from;
+    ADD_FAILURE() << "no line " << from;
     return input;
   }
   return input.replace(at, from.size(), to);
+}
+
+// The golden input with its first line `from` replaced by `to`.
+std::string edited(const std::string& name, const std::string& from, const std::string& to) {
+  return replaced(golden(name), from, to);
 }
 
 struct NotFinite {
@@ -112,6 +116,12 @@ INSTANTIATE_TEST_SUITE_P(
                   edited("generated-cantilever-si", "2 20.0 1500.0 0.0 0.0 1.0",
                          "2 20.0 1e160 0.0 0.0 1.0"),
                   "record SURLOAD 1, field 3 `SX`"},
+        // Generated p-y curves without generated pressure: the soil's
+        // overburden is the first value made of the weight.
+        NotFinite{"CurvesOfAnOverweightSoil",
+                  replaced(edited(kFhwa, kSand, "1e308 0.0 32.0 0.0 90.0 0.0"),
+                           "1 0 1 1 0 3 2 0 0 0 2 0 0 0 0", "1 0 1 1 0 0 2 0 0 0 2 0 0 0 0"),
+                  "record LAYERTOP 1, field 1 `GAM`"},
         // A tie back of no length is a spring of infinite stiffness.
         NotFinite{"TieBackOfNoLength",
                   edited(kFhwa, "13.0 1.5 29000000.0 20.0 15.0 8.0 40000.0",
