@@ -1,7 +1,9 @@
-// Runs a whole problem from an arbitrary input data file in a scratch folder.
+// Runs a whole problem from an arbitrary input data file in a scratch folder;
+// no output may hold a value that is not a finite number.
 #include <cstddef>
 #include <cstdint>
 
+#include "output_check.h"
 #include "run_input.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -11,5 +13,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   korven::fuzzing::run_input(data, size);
+  korven::fuzzing::check_outputs(data, size);
   return 0;
 }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "output_check.h"
 #include "run_input.h"
 
 extern "C" size_t LLVMFuzzerMutate(uint8_t* data, size_t size, size_t max_size);
@@ -122,6 +123,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   korven::fuzzing::run_input(data, size);
+  korven::fuzzing::check_outputs(data, size);
   return 0;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -89,6 +90,32 @@ TEST(PressureTable, WaterOnBothSidesNetPressureBelowExcavationIsConstant) {
   for (int j = 11; j <= 20; ++j) EXPECT_NEAR(s->stations.Q[j], deep, 1e-4 * deep) << j;
   const double at5 = (ka * (0.07 - gw) * 60.0 + gw * 60.0) * w * 12.0;
   EXPECT_NEAR(s->stations.Q[5], at5, 1e-4 * at5);
+}
+
+// Sand, excavation 6 m, both water tables at 8 m, the water switch KWATER
+// left off: the water of the two sides cancels at every depth, so at 11 m
+// the net water is 0 and the load is the active pressure held from the
+// excavation line, KA gamma HF = 36 kPa (not 36 - 9.81 x 3 = 6.6 kPa, as
+// when the retained side's water was left out and the front's counted).
+TEST(PressureTable, EqualWaterLevelsOnBothSidesCancel) {
+  auto s = ep_wall(2, 60, 0.2, 6.0, 1.0);
+  s->soil.ZWB = s->soil.ZWE = 8.0;
+  s->soil.KWATER = 0;
+  ep_layer(*s, 4, 0.0, 15.0, 18.0, 0.0, 30.0);
+  const auto run = run_generated(*s);
+  ASSERT_FALSE(run.ended) << run.message;
+  int at11 = 0;
+  for (int r = 2; r <= s->pressure.NR; ++r) {
+    const double z = ep_cell(*s, kDEPTH, r);
+    EXPECT_NEAR(ep_cell(*s, kPWNET, r), 0.0, 1e-9) << z;
+    if (std::fabs(z - 11.0) < 1e-9) {
+      at11 = r;
+      EXPECT_NEAR(ep_cell(*s, kPLOAD, r), 36.0, 1e-4);
+    }
+  }
+  ASSERT_NE(at11, 0);
+  // Station 55 is at 11 m; its load is the pressure times h.
+  EXPECT_NEAR(s->stations.Q[55], 36.0 * 0.2, 1e-4);
 }
 
 struct Rows {
@@ -467,6 +494,65 @@ TEST(PressureTable, RowReaderTakesTheWritersRowsOnly) {
     }
   }
   EXPECT_GT(taken, 500);
+}
+
+// Every form the E12.5 writer gives comes back through the field reader,
+// the three-digit exponents that drop their letter included, as a general
+// conversion reads the same digits with the letter put back; a sign or a
+// digit out of place is not a field.
+TEST(PressureTable, FieldReaderTakesEveryFormTheWriterWrites) {
+  for (double v : {1.0e100, 3.0726e299, 1.7976931348623157e308, 1.0e-100, 2.2250738585072014e-308,
+                   4.9406564584124654e-324, 1.2345e-310, 9.99999e99, 1.0e99, 1.0e-99, 0.12345,
+                   1.0e27, 1.0e28, 1.0e-18, 0.0}) {
+    for (double w : {v, -v}) {
+      char field[16];
+      const std::string text(field, put_e12_5(field, w));
+      // The letter back in before the exponent's sign, where it was dropped.
+      std::string lettered = text;
+      const size_t sign = lettered.find_last_of("+-");
+      if (lettered[sign - 1] != 'E') lettered.insert(sign, "E");
+      // The largest doubles show rounded up past the largest and read as it.
+      const double want = std::fabs(w) == std::numeric_limits<double>::max()
+                              ? w
+                              : std::strtod(lettered.c_str(), nullptr);
+      const std::string line = text + " ";
+      const char* from = line.c_str() + line.find_first_not_of(' ');
+      double back = -1.0;
+      const char* next = nullptr;
+      ASSERT_TRUE(parse_table_field(from, line.c_str() + line.size(), back, next)) << text;
+      EXPECT_EQ(std::memcmp(&back, &want, sizeof back), 0) << text;
+      EXPECT_EQ(next, line.c_str() + text.size()) << text;
+      if (std::fabs(w) >= 1.0e100 || (w != 0.0 && std::fabs(w) < 1.0e-100)) {
+        EXPECT_EQ(text.find('E'), std::string::npos) << text;
+      }
+    }
+  }
+  for (const char* text : {"0.30726+", "0.30726+30x", "0.30726++30", "0.30726+-30", "0.3072x+300",
+                           "+300", "0.30726+3000000", "0.1+500"}) {
+    double v = 0.0;
+    const char* next = nullptr;
+    EXPECT_FALSE(parse_table_field(text, text + std::strlen(text), v, next)) << text;
+  }
+  double v = -1.0;
+  const char* next = nullptr;
+  const std::string tiny = "0.10000-400";
+  ASSERT_TRUE(parse_table_field(tiny.data(), tiny.data() + tiny.size(), v, next));
+  EXPECT_EQ(v, 0.0);
+}
+
+// A unit weight of 1e300 gives pressures whose table fields have three
+// exponent digits: the table is read back, and the stations take
+// KA gamma z times the width and h, as for any other weight.
+TEST(PressureTable, TableWithThreeDigitExponentsIsReadBack) {
+  auto s = ep_wall(1, 20, 12.0, 240.0, 12.0);
+  ep_layer(*s, 4, 0.0, 300.0, 1.0e300, 0.0, 30.0);
+  const auto run = run_generated(*s);
+  ASSERT_FALSE(run.ended) << run.message;
+  const double ka = 1.0 / 3.0, wh = 12.0 * 12.0;
+  for (int j = 1; j <= 20; ++j) {
+    const double expected = ka * 1.0e300 * 12.0 * j * wh;
+    EXPECT_NEAR(s->stations.Q[j], expected, 1e-4 * expected) << j;
+  }
 }
 
 }  // namespace

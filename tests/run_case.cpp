@@ -72,12 +72,16 @@ RunOutput run_with_names(const std::string& names, const std::string* input, Sto
   std::string tmpl = scratch_dir() + "/run-XXXXXX";
   char* dir = mkdtemp(tmpl.data());
   if (dir == nullptr) throw std::runtime_error("mkdtemp failed");
+  write_file(std::string(dir) + "/NAMES.dat", names);
+  if (input != nullptr) write_file(std::string(dir) + "/input.dat", *input);
+  return run_in(dir, store);
+}
+
+RunOutput run_in(const std::string& dir, Store* store) {
   RunOutput out;
   out.dir = dir;
-  write_file(out.dir + "/NAMES.dat", names);
-  if (input != nullptr) write_file(out.dir + "/input.dat", *input);
   char cwd[4096];
-  if (getcwd(cwd, sizeof cwd) == nullptr || chdir(dir) != 0)
+  if (getcwd(cwd, sizeof cwd) == nullptr || chdir(dir.c_str()) != 0)
     throw std::runtime_error("chdir failed");
   setenv("SOURCE_DATE_EPOCH", "1700000000", 1);
   std::unique_ptr<Store> own;

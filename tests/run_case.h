@@ -42,6 +42,11 @@ RunOutput run_case(const std::string& input, Store* store = nullptr);
 RunOutput run_with_names(const std::string& names, const std::string* input,
                          Store* store = nullptr);
 
+// Runs in a folder the caller has made and filled (NAMES.dat and what it
+// names); the report, plot-data and monitoring files are read back by the
+// names run_case gives them.
+RunOutput run_in(const std::string& dir, Store* store = nullptr);
+
 // What one step of a problem wrote, and how it ended.
 struct StepRun {
   std::string report;                       // the report text the step wrote

@@ -187,7 +187,7 @@ KEYS = {
         'layer_count': ('value', 'number of soil layers; taken from the length of soil.layer when left out'),
         'loading': ('value', 'loading of the p-y criteria'),
         'resisting_width': ('value', 'wall width resisted by the soil [in | m]'),
-        'water': ('value', 'water pressure of drained layers'),
+        'water': ('value', 'water switch of drained layers; no longer changes the result (their water below the water table always counts)'),
         'water_depth_backfill': ('value', 'depth of the water table at the backfill side [in | m]'),
         'water_depth_excavation': ('value', 'depth of the water table at the excavation side [in | m]'),
     },

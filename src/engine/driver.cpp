@@ -1,6 +1,7 @@
 #include "engine/driver.h"
 
 #include <exception>
+#include <utility>
 
 #include "engine/run_end.h"
 #include "engine/store.h"
@@ -18,6 +19,12 @@ namespace korven {
 namespace {
 
 constexpr int kPathWidth = 255;
+// NAMES.dat is ten short lines; anything much longer is not one (a device
+// that never ends, say) and is not read to its end.
+constexpr size_t kNamesLimit = 64 * 1024;
+// The input data file is read whole; one on a device that never ends stops
+// at this size, far beyond the largest problem set.
+constexpr size_t kInputLimit = size_t{64} << 20;
 
 // One console line of the run's ending.
 void ending_line(const Store& store, const std::string& line) {
@@ -34,7 +41,13 @@ std::string rtrim(std::string s) {
 void read_names(Store& store) {
   RunState& run = store.run;
   InputFile names;
-  if (!names.open("NAMES.dat")) input_error("cannot open NAMES.dat in the current folder");
+  if (!names.open("NAMES.dat", kNamesLimit)) {
+    if (names.too_long()) {
+      input_error("NAMES.dat in the current folder holds more than " +
+                  std::to_string(kNamesLimit / 1024) + " kB: it is not a list of the run's files");
+    }
+    input_error("cannot open NAMES.dat in the current folder");
+  }
   std::string unused;
   run.version = names.read_text("NAMES.dat", 12);
   unused = names.read_text("NAMES.dat", 256);
@@ -53,6 +66,14 @@ void read_names(Store& store) {
     }
     *path = rtrim(line);
   }
+}
+
+// Ends the run when a write of the report, the plot-data or the monitoring
+// file has failed: a run whose results are lost did not complete.
+void check_writes(RunState& run) {
+  run.report.check("report file");
+  run.plot.check("plot-data file");
+  run.monitor.check("monitoring file");
 }
 
 // One problem, from TITLE to CONTINUE. Returns true when another follows;
@@ -77,6 +98,7 @@ bool run_problem(Store& store, bool& open) {
   solve_wall(store);
   if (run.observer) run.observer(ProblemEvent::Solved, store);
   read_continue(store);
+  check_writes(run);
   open = false;
   if (run.observer) run.observer(ProblemEvent::Ended, store);
   const int nstage = store.control.NSTAGE;
@@ -94,12 +116,19 @@ void end_of_run(Store& store) {
   write_plot_closing(store);
 }
 
-void close_files(RunState& run) {
-  run.report.close();
+// Closes every file; the message of the first that could not be written
+// in full, or "" when each was.
+std::string close_files(RunState& run) {
+  std::string failure;
+  const std::pair<OutFile*, const char*> files[] = {{&run.report, "report file"},
+                                                    {&run.plot, "plot-data file"},
+                                                    {&run.monitor, "monitoring file"}};
+  for (const auto& [file, what] : files) {
+    if (!file->close() && failure.empty()) failure = file->write_failure(what);
+  }
   run.input.close();
-  run.plot.close();
-  run.monitor.close();
   run.work.clear();
+  return failure;
 }
 
 // Opens the files named in store.run and runs every problem of the input.
@@ -107,7 +136,7 @@ void run_named_files(Store& store) {
   RunState& run = store.run;
   bool open = false;
   try {
-    const bool input_open = run.input.open(run.input_path);
+    const bool input_open = run.input.open(run.input_path, kInputLimit);
     run.report.open(run.report_path);
     run.plot.open(run.plot_path);
     run.monitor.open(run.monitor_path);
@@ -116,6 +145,10 @@ void run_named_files(Store& store) {
     run.KPYFLAG = 0;
     store.results.KEXCEED = 0;
     store.py.NCURVE = 0;  // the first problem of a call has no curves of its own yet
+    if (run.input.too_long()) {
+      input_error("the input data file '" + run.input_path + "' holds more than " +
+                  std::to_string(kInputLimit >> 20) + " MB: more than any set of problems needs");
+    }
     if (!input_open) input_error("cannot open the input data file '" + run.input_path + "'");
     if (!run.report.is_open())
       input_error("cannot create the report file '" + run.report_path + "'");
@@ -159,9 +192,16 @@ void run_named_files(Store& store) {
     run.report.print("/,/,A", {" *** " + run.status_message});
     end_of_run(store);
   }
+  const std::string failure = close_files(run);
+  // A run that ended otherwise keeps its own ending; one that completed did
+  // not, when its results could not be written.
+  if (!failure.empty() && run.status == KORVEN_COMPLETED) {
+    run.status = KORVEN_INPUT_ERROR;
+    run.status_message = failure;
+    ending_line(store, " *** " + failure);
+  }
   // A problem the run ended inside is over too, with the run's ending known.
   if (open && run.observer) run.observer(ProblemEvent::Ended, store);
-  close_files(run);
 }
 
 }  // namespace

@@ -1,11 +1,17 @@
 #include "engine/files.h"
 
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
+
+#include "engine/run_end.h"
 
 namespace korven {
 
 bool OutFile::open(const std::string& path) {
   close();
+  path_ = path;
+  error_.clear();
   f_ = std::fopen(path.c_str(), "w");
   if (f_ == nullptr) return false;
   // The file gets whole blocks from pending_: a buffer of its own would only
@@ -15,18 +21,35 @@ bool OutFile::open(const std::string& path) {
   return true;
 }
 
-void OutFile::close() {
-  if (f_ == nullptr) return;
+bool OutFile::close() {
+  if (f_ == nullptr) return error_.empty();
   if (!line_.empty()) end_line();
   flush();
-  std::fclose(f_);
+  // A file system may report a lost write only when the file is closed.
+  if (std::fclose(f_) != 0 && error_.empty()) error_ = std::strerror(errno);
   f_ = nullptr;
   line_.clear();
+  return error_.empty();
 }
 
 void OutFile::flush() {
-  if (f_ != nullptr && !pending_.empty()) std::fwrite(pending_.data(), 1, pending_.size(), f_);
+  // After a failed write the rest would land after a gap, or not at all.
+  if (f_ != nullptr && !pending_.empty() && error_.empty()) {
+    errno = 0;
+    if (std::fwrite(pending_.data(), 1, pending_.size(), f_) != pending_.size()) {
+      error_ = errno != 0 ? std::strerror(errno) : "the write was cut short";
+    }
+  }
   pending_.clear();
+}
+
+std::string OutFile::write_failure(const char* what) const {
+  return std::string("cannot write the ") + what + " '" + path_ + "': " + error_;
+}
+
+void OutFile::check(const char* what) {
+  flush();
+  if (!error_.empty()) input_error(write_failure(what));
 }
 
 void OutFile::put(std::string_view text) {

@@ -21,8 +21,20 @@ class OutFile {
   ~OutFile() { close(); }
 
   bool open(const std::string& path);  // creates or truncates; false on failure
-  void close();                        // no effect when not open
+  // Hands the rest of the text to the file and closes it; false when a write
+  // or the close failed (error() says why). No effect when not open.
+  bool close();
   bool is_open() const { return f_ != nullptr; }
+  const std::string& path() const { return path_; }
+  // The system's reason for the first write or close of the file that
+  // failed; empty while none has. After a failure nothing more is written.
+  const std::string& error() const { return error_; }
+  // Hands the text so far to the file and ends the run (input error) when a
+  // write of it has failed, naming the file as what ("report file") and the
+  // reason.
+  void check(const char* what);
+  // The message of a failed write of this file, named as what.
+  std::string write_failure(const char* what) const;
 
   // Writes text as it stands (lines end in '\n'). Nothing when not open.
   void put(std::string_view text);
@@ -53,6 +65,8 @@ class OutFile {
   };
 
   std::FILE* f_ = nullptr;
+  std::string path_;     // the path the file was opened by
+  std::string error_;    // the reason of the first failed write or close; empty when none
   std::string pending_;  // written text not yet handed to the file
   std::string line_;     // the open line of the field writers
   // The layouts printed so far, each read once, by the address of its text

@@ -727,9 +727,12 @@ std::vector<RecordSpec> problem_records() {
           real("FMOD", "active_pressure_factor", "modification factor of the active pressure",
                U::None)
               .by_default(1.0),
-          integer("KWATER", "water", "water pressure of drained layers", U::Switch)
-              .options(off_on("counted only where the generator finds water above the excavation",
-                              "counted below the water table"))
+          integer("KWATER", "water",
+                  "water switch of drained layers; no longer changes the result (their water "
+                  "below the water table always counts)",
+                  U::Switch)
+              .options(off_on("the water below the water table counts",
+                              "the same: the water below the water table counts"))
               .by_default(0),
           real("BETA", "backfill_slope", "slope of the backfill surface", U::Angle).by_default(0.0),
           real("BETAE", "excavation_slope", "slope of the excavation ground", U::Angle)

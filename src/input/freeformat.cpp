@@ -366,21 +366,27 @@ void store(const Field& field, const Value& value, const ReadPlace& at) {
 
 }  // namespace
 
-bool read_whole_file(const std::string& path, std::string& text) {
+bool read_whole_file(const std::string& path, std::string& text, size_t limit) {
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (f == nullptr) return false;
   std::string read;
   // A regular file is read in one piece into room made once for its size
   // (a 100 kB p-y curve file would otherwise be copied as it grows); what
   // is left after it (a file still growing, anything else) comes in pieces.
+  // One byte past the limit tells the caller that the file goes on: a
+  // device that never ends stops there.
+  const size_t most = limit < SIZE_MAX ? limit + 1 : limit;
   struct stat st {};
   if (fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
-    read.resize(static_cast<size_t>(st.st_size));
+    read.resize(std::min(static_cast<size_t>(st.st_size), most));
     read.resize(std::fread(read.data(), 1, read.size(), f));
   }
   char buffer[4096];
   size_t n = 0;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) read.append(buffer, n);
+  while (read.size() < most &&
+         (n = std::fread(buffer, 1, std::min(sizeof buffer, most - read.size()), f)) > 0) {
+    read.append(buffer, n);
+  }
   const bool failed = std::ferror(f) != 0;
   std::fclose(f);
   if (failed) return false;
@@ -388,10 +394,14 @@ bool read_whole_file(const std::string& path, std::string& text) {
   return true;
 }
 
-bool InputFile::open(const std::string& path) {
+bool InputFile::open(const std::string& path, size_t limit) {
   close();
   std::string text;
-  if (!read_whole_file(path, text)) return false;
+  if (!read_whole_file(path, text, limit)) return false;
+  if (text.size() > limit) {
+    too_long_ = true;
+    return false;
+  }
   open_text(text);
   return true;
 }
@@ -411,6 +421,7 @@ void InputFile::open_text(std::string_view text) {
 }
 
 void InputFile::close() {
+  too_long_ = false;
   lines_.clear();
   next_ = 0;
   open_ = false;

@@ -12,6 +12,7 @@
 // text.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -35,8 +36,9 @@ struct Field {
 
 // A text file read line by line, with free-format and fixed-width records.
 // Reads the whole file at path into text; false when it cannot be opened or
-// read. Both record readers hold their file in one buffer.
-bool read_whole_file(const std::string& path, std::string& text);
+// read. Both record readers hold their file in one buffer. At most limit
+// bytes and one more are read: text longer than limit means the file is.
+bool read_whole_file(const std::string& path, std::string& text, size_t limit = SIZE_MAX);
 
 // What one free-format read found, for callers that convert the file
 // rather than run it.
@@ -49,8 +51,10 @@ struct ReadInfo {
 
 class InputFile {
  public:
-  // Loads the file; false when it cannot be opened.
-  bool open(const std::string& path);
+  // Loads the file; false when it cannot be opened or holds more than limit
+  // bytes (too_long() then tells).
+  bool open(const std::string& path, size_t limit = SIZE_MAX);
+  bool too_long() const { return too_long_; }
   // Uses the given text as the file (tests, fuzzing).
   void open_text(std::string_view text);
   bool is_open() const { return open_; }
@@ -91,8 +95,9 @@ class InputFile {
 
  private:
   std::vector<std::string> lines_;
-  size_t next_ = 0;  // index of the next line to read
-  bool open_ = false;
+  size_t next_ = 0;        // index of the next line to read
+  bool open_ = false;      // a file or text is loaded
+  bool too_long_ = false;  // the last open found more than its limit
 };
 
 }  // namespace korven

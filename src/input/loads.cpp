@@ -6,6 +6,7 @@
 
 #include "engine/run_end.h"
 #include "engine/store.h"
+#include "input/not_finite.h"
 #include "solver/stations.h"
 #include "solver/supports.h"
 
@@ -192,8 +193,9 @@ void write_support_block(Store& store, bool ties) {
   }
 }
 
-// Reads one tie back or strut into support entry k and makes its spring and load.
-void read_support(Store& store, int k, bool tie, const std::string& rec) {
+// Reads one tie back or strut (number index among its kind) into support
+// entry k and makes its spring and load.
+void read_support(Store& store, int k, bool tie, int index, const std::string& rec) {
   Support& s = store.rows.sup[k];
   InputFile& in = store.run.input;
   if (tie) {
@@ -211,6 +213,17 @@ void read_support(Store& store, int k, bool tie, const std::string& rec) {
                 " lies outside the wall stations 0 to " + std::to_string(ninc));
   }
   support_spring(store, s);
+  if (!std::isfinite(s.SSUP + s.QSUP)) {
+    const char* name = tie ? "TIEBACK" : "STRUT";
+    not_finite_end({{"WALL", 0, 5, store.control.WREF},
+                    {name, index, 1, s.AREA},
+                    {name, index, 2, s.EMOD},
+                    {name, index, 3, s.ULEN},
+                    {name, index, 4, s.ANGLE},
+                    {name, index, 5, s.SPACING},
+                    {name, index, 6, s.PRESTRESS}},
+                   "the spring or the load of this support is not a finite number");
+  }
 }
 
 void support_rows(Store& store) {
@@ -248,7 +261,7 @@ void support_rows(Store& store) {
     const bool tie = k < ntie;
     const int index = tie ? k + 1 : k - ntie + 1;  // number among its kind
     const std::string rec = named(tie ? "TIEBACK" : "STRUT", index);
-    read_support(store, k, tie, rec);
+    read_support(store, k, tie, index, rec);
     const Support& s = rows.sup[k];
     f.print(kRowBoth, {s.STA, s.STA, 0, ei_at(store, s.STA), s.QSUP, s.SSUP, 0.0, 0.0, 0.0});
     // A support acts at its own station: it never closes a restraint range left open.

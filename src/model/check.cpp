@@ -36,6 +36,9 @@ std::string fixed(double v, int decimals) {
 }
 
 std::string sig(double v) {
+  // A value beyond a double once converted is shown by its size alone: the
+  // run record and the terminal never hold "inf".
+  if (!std::isfinite(v)) return v > 0 ? "more than 1e308" : "less than -1e308";
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.4g", v);
   return buf;

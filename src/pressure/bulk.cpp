@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "engine/run_end.h"
 #include "engine/store.h"
+#include "input/not_finite.h"
 #include "pressure/pressure.h"
 #include "pressure/pressure_work.h"
 
@@ -42,7 +44,11 @@ SublayerValues sublayer_values(const Store& store, int i) {
   const double ct = 2.0 * p.C[i] * p.SQKA[i];
   const bool drained = p.DRAINED[i], below = p.BELOWW[i];
   const double gp = drained && below ? p.GAM[i] - p.GAMW : p.GAM[i];
-  const double wd = below && drained && s.KWATER == 1 ? p.GAMW : 0.0;
+  // The water of a drained sublayer below the backfill water table always
+  // counts, whatever the water switch: left out while the water in front of
+  // the wall counts, equal levels on both sides would pull on the wall
+  // instead of cancelling.
+  const double wd = below && drained ? p.GAMW : 0.0;
   const double wu = below && !drained ? p.GAMW : 0.0;
   const double dw = p.ZTOP[i] - s.ZWB;
   v.above = i + 1 < p.IEXC;
@@ -73,7 +79,27 @@ SublayerValues sublayer_values(const Store& store, int i) {
 
 }  // namespace
 
+void ground_not_finite(const Store& store, const char* what, double z, bool with_loads) {
+  const SoilTables& s = store.soil;
+  std::vector<InputValue> values = ground_values(store.control, s);
+  for (int k = 0; with_loads && k < s.NSUR; ++k) {
+    const std::vector<InputValue> load = surcharge_load_values(s, k, store.control.IUNIT);
+    values.insert(values.end(), load.begin(), load.end());
+  }
+  not_finite_end(values, std::string(what) + " is not a finite number at depth " +
+                             depth_text(z, store.control.IUNIT));
+}
+
 namespace {
+
+// A row whose values are not all finite numbers: the listed surcharges when
+// their pressure is the cause, else the ground.
+[[noreturn]] void row_not_finite(Store& store, int r) {
+  const auto& w = store.run.work;
+  const double z = w[kDEPTH][static_cast<size_t>(r)];
+  if (!std::isfinite(w[kPQS][static_cast<size_t>(r)])) surcharge_not_finite(store, z);
+  ground_not_finite(store, "the earth pressure", z);
+}
 
 void write_table(Store& store) {
   const PressureTables& p = store.pressure;
@@ -86,14 +112,20 @@ void write_table(Store& store) {
   char line[kEpFileColumns * 13 + 1];
   for (int r = 0; r < p.NR; ++r) {
     char* q = line;
+    // One test per row: a value that is not a finite number leaves none in
+    // the sum (a sum past the largest double is one too).
+    double sum = 0.0;
     for (int col = 0; col < kEpFileColumns; ++col) {
+      const double v = store.run.work[static_cast<size_t>(col)][static_cast<size_t>(r)];
+      sum += v;
       *q++ = ' ';
-      q = put_e12_5(q, store.run.work[static_cast<size_t>(col)][static_cast<size_t>(r)]);
+      q = put_e12_5(q, v);
     }
+    if (!std::isfinite(sum)) row_not_finite(store, r);
     *q++ = '\n';
     file.put(std::string_view(line, static_cast<size_t>(q - line)));
   }
-  file.close();
+  if (!file.close()) input_error(file.write_failure("earth-pressure table file"));
 }
 
 }  // namespace

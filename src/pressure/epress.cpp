@@ -160,6 +160,9 @@ void START(Store& store) {
   f.print("16X,A3,22X,A4,A1,A2,A2,A1", {u.UDEPL, u.UFOR4, u.USLASH, u.ULEN2, u.UPOW, u.UTWO});
   for (int i = 0; i < nz; ++i) {
     if (p.BELOWW[i]) p.SIGV[i] -= (p.ZTOP[i] - s.ZWB) * p.GAMW;
+    if (!std::isfinite(p.SIGV[i])) {
+      ground_not_finite(store, "the effective overburden stress", p.ZTOP[i]);
+    }
     f.print("12X,1P,E10.3,17X,1P,E10.3", {shown_depth(store, p.ZTOP[i]), p.SIGV[i]});
   }
   if (nz > 0) p.ZTOP[nz] = p.ZTOP[nz - 1] + p.TH[nz - 1];

@@ -92,6 +92,9 @@ void FORCES(Store& store) {
     p.PA1[a] = pa1;
     p.PA2[a] = pa2;
     p.PA3[a] = pa3;
+    if (!std::isfinite(pa1 + pa2 + pa3 + p.PA4[a] + p.Z3[a])) {
+      ground_not_finite(store, "the active earth force of a sublayer", p.ZTOP[a], true);
+    }
     f.print("6X,I4,3(1X,F10.2,1X,F6.2),1X,F10.2",
             {a + 1, p.PA1[a], shown_depth(store, p.Z1[a]), p.PA2[a], shown_depth(store, p.Z2[a]),
              p.PA3[a], shown_depth(store, p.Z3[a]), p.PA4[a]});
@@ -111,6 +114,9 @@ void FORCES(Store& store) {
       const double th = p.TH[i];
       p.PW1[i] = -std::max(p.ZTOP[i] - s.ZWB, 0.0) * p.GAMW * th * p.FMOD[i];
       p.PW2[i] = -p.FMOD[i] * 0.5 * p.GAMW * th * th;
+      if (!std::isfinite(p.PW1[i] + p.PW2[i])) {
+        ground_not_finite(store, "the water force of a sublayer", p.ZTOP[i]);
+      }
       f.print("6X,I2,2(1X,F10.2,1X,F6.2)", {i + 1, -p.PW1[i], shown_depth(store, p.Z1[i]),
                                             -p.PW2[i], shown_depth(store, p.Z2[i])});
     }
@@ -120,6 +126,9 @@ void FORCES(Store& store) {
   double F = 0.0;
   for (int a = 0; a < above; ++a) {
     F += p.PA1[a] + p.PA2[a] + p.PA3[a] + p.PA4[a] - p.PW1[a] - p.PW2[a];
+  }
+  if (!std::isfinite(F) && above > 0) {
+    ground_not_finite(store, "the net active force", p.ZTOP[above], true);
   }
   if (F < kTol) {
     console(store, ConsoleText::Note, "\n\n     Net active pressure is negative.\n\n");

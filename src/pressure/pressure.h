@@ -13,6 +13,9 @@ void EPRESS(Store& store);
 // Lateral pressure of the listed surcharge loads at depth d below the top
 // (psi / kPa); also left in PressureTables::QSUR.
 double SURPRS(Store& store, double d);
+// Ends the run when the listed surcharge pressure at depth d is not a finite
+// number, naming the load and its field behind it.
+[[noreturn]] void surcharge_not_finite(Store& store, double d);
 
 // Run-driver side of KEP >= 2: option title, read-back of the table file,
 // width, printed rows, plot-data block and station loads (or, for KEP 4,

@@ -67,11 +67,24 @@ char* put_1pe12_5(char* p, double v);
 // correctly rounded value a general conversion gives too. False, with
 // nothing read, for any other text; else next is set past the field.
 bool parse_table_value(const char* p, const char* end, double& v, const char*& next);
+// Reads one value in any form the table writer writes: the field of
+// parse_table_value fast, else a general real, with an exponent letter or,
+// beyond two exponent digits, without one ("0.30726+300", "-0.49407-323").
+// False, with nothing read, for any other text or a value beyond a double;
+// else next is set past the field.
+bool parse_table_field(const char* p, const char* end, double& v, const char*& next);
 // Reads one row of the table file as the table writer lays it out,
 // 13(1X,E12.5) and its line end, each field by parse_table_value at its
 // place: true with the values and p past the line end. False, nothing read,
 // for any other text, which the general scanner then takes.
 bool parse_table_row(const char*& p, const char* end, double (&row)[kEpFileColumns]);
+
+// Ends the run on a value of the earth pressure at depth z (in / m) that is
+// not a finite number: "what is not a finite number at depth ...", naming
+// the input field behind it among the ground's values, and the listed
+// surcharges' when with_loads.
+[[noreturn]] void ground_not_finite(const Store& store, const char* what, double z,
+                                    bool with_loads = false);
 
 // The routines of EPRESS, in their order.
 void PROFIL(Store& store);

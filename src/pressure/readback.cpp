@@ -12,6 +12,7 @@
 #include "engine/run_end.h"
 #include "engine/station_array.h"
 #include "engine/store.h"
+#include "input/not_finite.h"
 #include "pressure/pressure.h"
 #include "pressure/pressure_work.h"
 
@@ -57,8 +58,7 @@ struct Scanner {
   }
   bool next(double& v) {
     skip();
-    if (parse_table_value(p, end, v, p)) return true;
-    return general(v);
+    return parse_table_field(p, end, v, p);
   }
   bool next(int& v) {
     skip();
@@ -193,7 +193,13 @@ void load_generated_pressure(Store& store) {
     if (w[kDEPTH][e] > c.ZWIDTH) s.WCUR = s.WP;
     const double width = s.WCUR;
     w[kPTOT][e] = w[kPLOAD][e] * width;
-    for (int col = kPSOIL; col < kEpFileColumns; ++col) w[static_cast<size_t>(col)][e] *= width;
+    // The loads per station too, in one test per row.
+    double sum = w[kPTOT][e] * h;
+    for (int col = kPSOIL; col < kEpFileColumns; ++col)
+      sum += w[static_cast<size_t>(col)][e] *= width;
+    if (!std::isfinite(sum)) {
+      ground_not_finite(store, "the earth pressure on the wall's width", w[kDEPTH][e]);
+    }
   }
   const std::vector<int> rows = shown_rows(nr, si);
   // Each row in the layout 5X,1P,E12.5,8X,1P,E12.5.
@@ -236,8 +242,18 @@ void load_specified_surcharges(Store& store) {
                         std::vector<double>(static_cast<size_t>(std::max(n, 2000)), 0.0));
   auto& pqs = store.run.work[kPQS];
   for (int k = 0; k < n; ++k) {
-    pqs[static_cast<size_t>(k)] = SURPRS(store, s.ZEP[k]) * s.WCUR;
+    const double q = SURPRS(store, s.ZEP[k]);
+    if (!std::isfinite(q)) surcharge_not_finite(store, s.ZEP[k]);
+    pqs[static_cast<size_t>(k)] = q * s.WCUR;
     s.EPLOAD[k] = (s.PEP[k] + pqs[static_cast<size_t>(k)]) * h;
+    if (!std::isfinite(s.EPLOAD[k])) {
+      std::vector<InputValue> values = ground_values(store.control, s);
+      values.push_back({"EPPOINT", k + 1, 1, s.PEP[k]});
+      not_finite_end(values,
+                     "the specified pressure with the listed surcharges is not a finite "
+                     "number at depth " +
+                         depth_text(s.ZEP[k], store.control.IUNIT));
+    }
   }
 }
 

@@ -2,8 +2,10 @@
 // rows. The table has thousands of rows of 13 values, so its lines are
 // filled field by field with the report formatter's field writer instead
 // of going through a layout; the reader takes the fields back.
+#include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 #include "engine/powers_of_ten.h"
 #include "pressure/pressure_work.h"
@@ -93,6 +95,48 @@ bool parse_table_value(const char* p, const char* end, double& v, const char*& n
   if (!table_digits(p, a)) return false;
   v = neg ? -a : a;
   next = p + 11;
+  return true;
+}
+
+bool parse_table_field(const char* p, const char* end, double& v, const char*& next) {
+  if (parse_table_value(p, end, v, next)) return true;
+  const auto sep = [](char c) { return c == ' ' || c == ',' || c == '\n' || c == '\r'; };
+  double mant = 0.0;
+  const auto m = std::from_chars(p, end, mant);
+  if (m.ec != std::errc()) return false;
+  if (m.ptr == end || sep(*m.ptr)) {
+    v = mant;
+    next = m.ptr;
+    return true;
+  }
+  // Beyond two exponent digits the field drops its letter: 0.30726+300.
+  // The mantissa and the exponent go back together into one text, so the
+  // value is rounded once, as a general conversion of 0.30726E+300 rounds it.
+  if (*m.ptr != '+' && *m.ptr != '-') return false;
+  const char* e = m.ptr + 1;
+  const char* digits = e;
+  while (e < end && *e >= '0' && *e <= '9') ++e;
+  if (e == digits || e - digits > 4 || (e < end && !sep(*e))) return false;
+  char text[64];
+  const auto mant_len = static_cast<size_t>(m.ptr - p);
+  const auto exp_len = static_cast<size_t>(e - m.ptr);
+  if (mant_len + 1 + exp_len > sizeof text) return false;
+  std::memcpy(text, p, mant_len);
+  text[mant_len] = 'E';
+  std::memcpy(text + mant_len + 1, m.ptr, exp_len);
+  const char* text_end = text + mant_len + 1 + exp_len;
+  const auto r = std::from_chars(text, text_end, v);
+  // A value below the smallest a double holds reads as zero; the largest
+  // doubles show rounded up past it (0.17977+309) and read as the largest.
+  const bool largest = exp_len == 4 && std::memcmp(m.ptr, "+309", 4) == 0;
+  if (r.ec == std::errc::result_out_of_range && *m.ptr == '-') {
+    v = 0.0;
+  } else if (r.ec == std::errc::result_out_of_range && largest) {
+    v = *p == '-' ? -std::numeric_limits<double>::max() : std::numeric_limits<double>::max();
+  } else if (r.ec != std::errc() || r.ptr != text_end) {
+    return false;
+  }
+  next = e;
   return true;
 }
 

@@ -1,10 +1,12 @@
 // PYGEN: the p-y layers, the soil echo, the p-y curve file head and the
 // criteria layer by layer.
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "engine/run_end.h"
 #include "engine/store.h"
+#include "input/not_finite.h"
 #include "pycurves/pycurves.h"
 #include "pycurves/pygen_work.h"
 
@@ -242,6 +244,26 @@ void PYGEN(Store& store) {
   }
   if (s.KCYC == 0 && s.NCYC < 1.0e-6) s.NCYC = 100.0;
   PyLayers L = PYLAYERS(store);
+  // The overburden down the whole profile and the strengths of its layers
+  // in one sum: every criterion takes its values from them, and its echo
+  // prints averages of them before any curve is made.
+  double sum = 0.0;
+  for (int k = 0; k + 1 < L.NWD; ++k) {
+    sum += 0.5 * (L.WDG[k] + L.WDG[k + 1]) * (L.WDZ[k + 1] - L.WDZ[k]);
+  }
+  for (int k = 0; k < L.NSD; ++k) sum += L.SDZ[k] + L.SDC[k] + L.SDE50[k] + L.SDKPY[k];
+  // The overburden of either side down its whole profile, of which the
+  // echoes print mean weights.
+  for (const SideProfile* side : {&s.PROFB, &s.PROFE}) {
+    for (int k = 0; k < side->N && k < kMaxProfileLayers; ++k) {
+      sum += 0.5 * (side->GTOP[k] + side->GBOT[k]) * (side->ZBOT[k] - side->ZTOP[k]);
+    }
+  }
+  if (!std::isfinite(sum)) {
+    not_finite_end(ground_values(c, s),
+                   "the overburden or the strength of the soil of the p-y curves is not a finite "
+                   "number");
+  }
   OutFile file;
   if (!file.open(store.run.py_path)) {
     input_error("cannot create the p-y curve file '" + store.run.py_path + "'");
@@ -254,7 +276,7 @@ void PYGEN(Store& store) {
   store.run.report.print("");
   if (s.WP > 0.0) s.RWAP = std::max(s.WA / s.WP, 1.0);
   PYLAYR(store, L, file);
-  file.close();
+  if (!file.close()) input_error(file.write_failure("p-y curve file"));
 }
 
 }  // namespace korven

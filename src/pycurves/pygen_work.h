@@ -110,6 +110,9 @@ inline constexpr PointLine kPointLine1PE = PointLine::k1PE;
 inline constexpr PointLine kPointLineE = PointLine::kE;
 
 // Writes the 17 file lines of one side, p times pf and y times yf.
+// Ends the run when a point of a side's curve at depth X, scaled by its
+// multipliers, is not a finite number, naming the input field behind it.
+void check_side_points(const Store& store, const SideCurve& c, double pf, double yf, double X);
 void write_point_lines(OutFile& file, const SideCurve& s, double pf, double yf, PointLine layout);
 
 // Writes the 17 points of one side: report point lines ("1X,20X,2F20.3"),

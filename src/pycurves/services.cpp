@@ -9,6 +9,7 @@
 #include "engine/constants.h"
 #include "engine/run_end.h"
 #include "engine/store.h"
+#include "input/not_finite.h"
 #include "pycurves/pycurves.h"
 #include "pycurves/pygen_work.h"
 #include "report/format.h"
@@ -314,11 +315,22 @@ void write_point_lines(OutFile& file, const SideCurve& c, double pf, double yf, 
   file.put(std::string_view(text, static_cast<size_t>(end - text)));
 }
 
+void check_side_points(const Store& store, const SideCurve& c, double pf, double yf, double X) {
+  double sum = c.modulus + pf + yf;
+  for (int k = 0; k < kCurvePoints; ++k) sum += c.y[k] * yf + c.p[k] * pf;
+  if (!std::isfinite(sum)) {
+    not_finite_end(ground_values(store.control, store.soil),
+                   "the p-y curve at depth " + depth_text(X, store.control.IUNIT) +
+                       " is not a finite number");
+  }
+}
+
 void write_side_points(Store& store, OutFile& file, const SideCurve& c, double X,
                        PointLine file_line, const char* report_layout) {
   OutFile& f = store.run.report;
   const double pf = PFACT(store, X);
   const double yf = YFACT(store, X);
+  check_side_points(store, c, pf, yf, X);
   // The point lines up to each warning in one write: the layout starts a
   // new line for each further pair of values.
   std::vector<Value> points;

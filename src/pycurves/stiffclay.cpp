@@ -62,6 +62,7 @@ void write_fine_points(Store& store, OutFile& file, const SideCurve& c, double X
   OutFile& f = store.run.report;
   const double pf = PFACT(store, X);
   const double yf = YFACT(store, X);
+  check_side_points(store, c, pf, yf, X);
   for (int k = 0; k < kCurvePoints; ++k) f.print("1X,20X,2F20.5", {c.y[k] * yf, c.p[k] * pf});
   f.print("/,21X,' P-Multiplier = ',1P,E10.3,' Y-Multiplier = ',1P,E10.3", {pf, yf});
   write_point_lines(file, c, pf, yf, kPointLine1PE);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "engine/run_end.h"
@@ -48,6 +49,16 @@ bool is_unloaded(double rhs, double t1, double t2, double f) {
       "the wall is not held: the equations are singular at station " + std::to_string(station) +
       " (no support, spring, specified deflection or soil short of its ultimate resistance "
       "restrains the wall there)");
+}
+
+constexpr double kLargest = std::numeric_limits<double>::max();
+
+// A row whose coefficients or load are not finite numbers: a pivot or a
+// load past a double's range is no sign of a wall that nothing holds.
+[[noreturn]] void not_finite_row(int station) {
+  input_error("the equations of the wall at station " + std::to_string(station) +
+              " hold a value that is not a finite number: a load, a stiffness, a support or a "
+              "p-y curve of this problem is beyond what the engine can compute");
 }
 
 }  // namespace
@@ -131,6 +142,7 @@ SolveCounts BCSOLVE(Store& store) {
     if (!is_null_pivot(e, scale)) {
       m = -1.0 / e;
     } else {
+      if (!std::isfinite(scale + e + rhs + ef)) not_finite_row(std::clamp(j, 0, ninc));
       // A null pivot of a plain row is a free motion of the wall. Unloaded,
       // the motion stays at rest (the row's deflection is the one its code
       // gives); a load on it has nothing to push against.
@@ -221,6 +233,8 @@ SolveCounts BCSOLVE(Store& store) {
   for (int j = ninc; j >= 0; --j) {
     const double y = st.AR[j] + st.BR[j] * y1 + st.CR[j] * y2;
     const double change = std::fabs(y - st.Y[j]);
+    // A deflection that is not a finite number never closes, nor is shown.
+    if (!(change <= kLargest)) not_finite_row(j);
     notclosed += change > tol;
     maxchange = change > maxchange ? change : maxchange;
     exceeded += std::fabs(y) > defmax;
@@ -283,6 +297,12 @@ void BCDERIV(Store& store) {
   }
 
   for (int j = 0; j <= ninc + 1; ++j) {
+    if (!std::isfinite(res.XMOM[j] + res.SLOPE[j] + res.SHEAR[j] + res.NETF[j] +
+                       st.SOIL_REACT[j])) {
+      input_error("the results of the wall at station " + std::to_string(j) +
+                  " are not finite numbers: a load, a stiffness, a support or a p-y curve of this "
+                  "problem is beyond what the engine can compute");
+    }
     res.DEPTH[j] = j * h;
     res.DEFL[j] = st.Y[j];
     res.EIR[j] = st.EI[j];

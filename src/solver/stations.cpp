@@ -36,6 +36,9 @@ void spread(Store& store, const TableRow& row, int a, int b, const std::array<do
   StationArrays& st = store.stations;
   StationArray<double>* arrays[6] = {&st.EI, &st.Q, &st.S, &st.T, &st.R, &st.P};
   const int n = b - a;
+  static constexpr const char* kWhat[6] = {"flexural rigidity", "transverse load",
+                                           "spring stiffness",  "couple",
+                                           "rotational spring", "axial load"};
   for (int x = 0; x < 6; ++x) {
     StationArray<double>& arr = *arrays[x];
     for (int k = 0; k <= n; ++k) {
@@ -45,6 +48,15 @@ void spread(Store& store, const TableRow& row, int a, int b, const std::array<do
     if (n > 0) {
       arr[a] += -0.5 * va[x];
       arr[b] += -0.5 * vb[x];
+    }
+    // The stations' sums, tested once for the row: one that is not a finite
+    // number leaves none.
+    double sum = 0.0;
+    for (int k = 0; k <= n; ++k) sum += arr[a + k];
+    if (!std::isfinite(sum)) {
+      input_error(row.record + ": the " + kWhat[x] + " it gives stations " + std::to_string(a) +
+                  " to " + std::to_string(b) +
+                  " is not a finite number; a value of it is beyond what the engine can compute");
     }
   }
 }

@@ -1,0 +1,147 @@
+// Inputs whose values are each finite but whose pressures, loads or curves
+// are not: each ends the run as an input error naming the record and the
+// field behind it, and no output file holds NaN or Infinity.
+#include <cctype>
+#include <ostream>
+#include <string>
+
+#include "gtest/gtest.h"
+#include "korven.h"
+#include "run_case.h"
+
+namespace korven {
+namespace {
+
+// The first word of the text that a real field shows for a value that is
+// not a finite number ("NaN", "Inf", "Infinity" in any case), or "".
+std::string non_finite_word(const std::string& text) {
+  size_t k = 0;
+  while (k < text.size()) {
+    if (!std::isalpha(static_cast<unsigned char>(text[k]))) {
+      ++k;
+      continue;
+    }
+    size_t e = k;
+    std::string word;
+    while (e < text.size() && std::isalpha(static_cast<unsigned char>(text[e]))) {
+      word += static_cast<char>(std::tolower(static_cast<unsigned char>(text[e++])));
+    }
+    if (word == "nan" || word == "inf" || word == "infinity") return text.substr(k, e - k);
+    k = e;
+  }
+  return "";
+}
+
+std::string golden(const std::string& name) {
+  return testing::read_file(std::string(KORVEN_SOURCE_DIR) + "/tests/golden/" + name +
+                            "/input.dat");
+}
+
+// The input with the first `from` replaced by `to`.
+std::string replaced(std::string input, const std::string& from, const std::string& to) {
+  const size_t at = input.find(from);
+  if (at == std::string::npos) {
+    ADD_FAILURE() << "no line " << from;
+    return input;
+  }
+  return input.replace(at, from.size(), to);
+}
+
+// The golden input with its first line `from` replaced by `to`.
+std::string edited(const std::string& name, const std::string& from, const std::string& to) {
+  return replaced(golden(name), from, to);
+}
+
+struct NotFinite {
+  const char* name;
+  std::string input;
+  const char* message;  // the start of the run's closing message
+};
+
+void PrintTo(const NotFinite& c, std::ostream* os) { *os << c.name; }
+
+class NotFiniteInput : public ::testing::TestWithParam<NotFinite> {};
+
+TEST_P(NotFiniteInput, IsAnInputErrorAndNoOutputHoldsNaN) {
+  const NotFinite& c = GetParam();
+  const auto out = testing::run_case(c.input);
+  EXPECT_EQ(out.status, KORVEN_INPUT_ERROR) << out.message;
+  EXPECT_EQ(out.message.rfind(c.message, 0), 0u) << out.message;
+  EXPECT_NE(out.message.find("beyond what the engine can compute"), std::string::npos)
+      << out.message;
+  EXPECT_EQ(out.report.find("ANALYSIS COMPLETED"), std::string::npos);
+  for (const char* file :
+       {"report.out", "plot.out", "monitor.out", "pycurves.out", "eptable.out"}) {
+    const std::string text = testing::read_file(out.dir + "/" + file);
+    EXPECT_EQ(non_finite_word(text), "") << file;
+  }
+}
+
+const char* const kFhwa = "fhwa-anchored";
+const char* const kSurcharge = "1.0 0.0 0.0 0.0 0.0 0.0\n0\n";
+const char* const kSoilWall = "240.0 12.0 12.0 180.0 240.0 1.0 0 0.0 0.0";
+const char* const kSand = "0.066 0.0 32.0 0.0 90.0 0.0";
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, NotFiniteInput,
+    ::testing::Values(
+        // A line load far away: m^2 overflows and the pressure is inf/inf.
+        NotFinite{
+            "LineLoadFarAway",
+            edited(kFhwa, kSurcharge, "1.0 0.0 0.0 0.0 0.0 0.0\n1\n2 100.0 1e160 0.0 0.0 1.0\n"),
+            "record SURLOAD 1, field 3 `SX`"},
+        // A load whose own pressure overflows, beside one that does not.
+        NotFinite{"LoadOfTheListOverflows",
+                  edited(kFhwa, kSurcharge,
+                         "1.0 0.0 0.0 0.0 0.0 0.0\n2\n2 1e300 1e300 0.0 0.0 1.0\n"
+                         "1 10.0 10.0 0.0 0.0 1.0\n"),
+                  "record SURLOAD 1, field 2 `SLOAD`"},
+        NotFinite{"UniformSurfacePressure",
+                  edited(kFhwa, kSurcharge, "1e308 0.0 0.0 0.0 0.0 0.0\n0\n"),
+                  "record SURCHARGE, field 1 `QUNI`"},
+        NotFinite{"UnitWeight", edited(kFhwa, kSand, "1e308 0.0 32.0 0.0 90.0 0.0"),
+                  "record LAYERTOP 1, field 1 `GAM`"},
+        NotFinite{"ExcavationWaterTable",
+                  edited(kFhwa, kSoilWall, "240.0 12.0 12.0 180.0 -1.7e308 1.0 0 0.0 0.0"),
+                  "record SOILWALL, field 5 `ZWE`"},
+        NotFinite{"ResistingWidth",
+                  edited(kFhwa, kSoilWall, "240.0 12.0 4.9e-324 180.0 240.0 1.0 0 0.0 0.0"),
+                  "record SOILWALL, field 3 `WP`"},
+        // Under soil movement the springs and curves come after the pressure.
+        NotFinite{"SoilMovement",
+                  edited("soil-movement", "0.0 0.0 0.0 0.0 0.0 0.0\n0\n",
+                         "0.0 0.0 0.0 0.0 0.0 0.0\n1\n2 100.0 1e160 0.0 0.0 1.0\n"),
+                  "record SURLOAD 1, field 3 `SX`"},
+        NotFinite{"Cantilever",
+                  edited("generated-cantilever-si", "2 20.0 1500.0 0.0 0.0 1.0",
+                         "2 20.0 1e160 0.0 0.0 1.0"),
+                  "record SURLOAD 1, field 3 `SX`"},
+        // Generated p-y curves without generated pressure: the soil's
+        // overburden is the first value made of the weight.
+        NotFinite{"CurvesOfAnOverweightSoil",
+                  replaced(edited(kFhwa, kSand, "1e308 0.0 32.0 0.0 90.0 0.0"),
+                           "1 0 1 1 0 3 2 0 0 0 2 0 0 0 0", "1 0 1 1 0 0 2 0 0 0 2 0 0 0 0"),
+                  "record LAYERTOP 1, field 1 `GAM`"},
+        // A tie back of no length is a spring of infinite stiffness.
+        NotFinite{"TieBackOfNoLength",
+                  edited(kFhwa, "13.0 1.5 29000000.0 20.0 15.0 8.0 40000.0",
+                         "13.0 1.5 29000000.0 4.9e-324 15.0 8.0 40000.0"),
+                  "record TIEBACK 2, field 4 `ULEN`"},
+        // Finite station loads the equations cannot hold.
+        NotFinite{
+            "StationLoadsPastTheEquations",
+            edited(kFhwa, kSurcharge, "1.0 0.0 0.0 0.0 0.0 0.0\n1\n1 1e306 100.0 0.0 0.0 1.0\n"),
+            "the equations of the wall at station"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The scan above finds the words a real field shows, and not words that
+// merely hold them.
+TEST(NotFiniteWords, AreFoundAsWholeWordsOnly) {
+  EXPECT_EQ(non_finite_word("  1.0  NaN\n"), "NaN");
+  EXPECT_EQ(non_finite_word(" -Infinity"), "Infinity");
+  EXPECT_EQ(non_finite_word("1.0,-inf"), "inf");
+  EXPECT_EQ(non_finite_word("SOIL INFORMATION, INFINITE, NANO"), "");
+}
+
+}  // namespace
+}  // namespace korven
