@@ -260,6 +260,9 @@ StudyKey resolve_key(const json& tree, const std::string& path) {
   for (const Step& s : steps) {
     place += (place.empty() ? "" : ".") + s.name + (s.index >= 0 ? "[]" : "");
     walked += (walked.empty() ? "" : ".") + s.name;
+    if (node == nullptr && s.index >= 0) {
+      throw StudyError("key '" + path + "': the base has no " + walked + " entries");
+    }
     if (node == nullptr) continue;
     const auto it = node->find(s.name);
     if (it == node->end()) {
