@@ -1,5 +1,7 @@
 // Studies: variants made from a base by sweeps, samples and a search, run on
 // worker threads, and the table of their results.
+#include "study/study.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,7 +16,6 @@
 #include "model/templates.h"
 #include "results/collect.h"
 #include "run_case.h"
-#include "study/study.h"
 
 namespace korven::study {
 namespace {
@@ -269,19 +270,19 @@ TEST(StudyMonteCarlo, TheSameSeedGivesTheSameTableOnAnyNumberOfWorkers) {
            "[[monte_carlo.vary]]\nkey = \"wall.iteration_limit\"\ndistribution = "
            "\"uniform\"\nlow = 30\nhigh = 60\n";
   };
-  const Study study = load_study(write_study(dir, "wall.dat", loaded_cantilever("6.0"),
-                                             study_text(7)));
+  const Study study =
+      load_study(write_study(dir, "wall.dat", loaded_cantilever("6.0"), study_text(7)));
   RunOptions one, four;
   one.jobs = 1;
   four.jobs = 4;
   const std::string a = results_csv(study, run_variants(study, study.variants, one));
   const std::string b = results_csv(study, run_variants(study, study.variants, four));
   EXPECT_EQ(a, b);
-  const Study again = load_study(write_study(dir, "wall.dat", loaded_cantilever("6.0"),
-                                             study_text(7)));
+  const Study again =
+      load_study(write_study(dir, "wall.dat", loaded_cantilever("6.0"), study_text(7)));
   EXPECT_EQ(results_csv(again, run_variants(again, again.variants, four)), a);
-  const Study other = load_study(write_study(dir, "wall.dat", loaded_cantilever("6.0"),
-                                             study_text(8)));
+  const Study other =
+      load_study(write_study(dir, "wall.dat", loaded_cantilever("6.0"), study_text(8)));
   EXPECT_NE(results_csv(other, run_variants(other, other.variants, four)), a);
   // The integer field's samples are whole numbers.
   for (const auto& v : study.variants) EXPECT_TRUE(v[1].is_number_integer());
@@ -319,8 +320,8 @@ TEST(StudySearch, FindsTheShortestWallWhoseToeStaysBelowTheLimit) {
   EXPECT_EQ(tree["wall_section"][0]["bottom"].get<double>(), 30.0);
 
   const std::string none = study_text.substr(0, study_text.find("below")) + "below = 1e-9\n";
-  const Study strict = load_study(
-      write_study(dir, "wall.toml", model::template_toml("anchored", false), none));
+  const Study strict =
+      load_study(write_study(dir, "wall.toml", model::template_toml("anchored", false), none));
   const SearchOutcome nothing = run_search(strict, options);
   EXPECT_FALSE(nothing.found);
   EXPECT_NE(nothing.note.find("high"), std::string::npos);

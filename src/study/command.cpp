@@ -49,8 +49,8 @@ class ProgressLine {
   double seconds() const { return std::chrono::duration<double>(Clock::now() - start_).count(); }
 
  private:
-  bool on_;             // standard error is a terminal
-  bool shown_ = false;  // a line is on the terminal
+  bool on_;                  // standard error is a terminal
+  bool shown_ = false;       // a line is on the terminal
   Clock::time_point start_;  // when the study started
 };
 
@@ -151,8 +151,7 @@ int study_command(const StudyOptions& options) {
       char value[64];
       std::snprintf(value, sizeof value, "%.10g", search.value);
       std::cout << (study.search.smallest ? "smallest " : "largest ") << k.path
-                << " that meets the criteria: " << value << " " << unit_text(k.unit, k.si)
-                << "\n";
+                << " that meets the criteria: " << value << " " << unit_text(k.unit, k.si) << "\n";
     } else {
       std::cout << "no value of " << k.path << " meets the criteria: " << search.note << "\n";
       good = false;

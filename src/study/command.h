@@ -11,10 +11,10 @@ namespace korven::study {
 
 // What the command line gives the study command.
 struct StudyOptions {
-  std::string file;  // the study file
-  std::string out;   // output folder ("" : beside the study file, named after it)
-  int jobs = 0;      // worker threads (0: one per core)
-  bool keep = false; // keep each variant's files in OUT/variants
+  std::string file;   // the study file
+  std::string out;    // output folder ("" : beside the study file, named after it)
+  int jobs = 0;       // worker threads (0: one per core)
+  bool keep = false;  // keep each variant's files in OUT/variants
 };
 
 // Adds the study subcommand to the program's parser; its options go to `options`.

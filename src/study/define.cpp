@@ -304,9 +304,9 @@ StudyKey resolve_key(const json& tree, const std::string& path) {
   }
   const std::string known = fields_of(place);
   throw StudyError("unknown key '" + path + "'" +
-                   (known.empty() ? std::string(" (korven reference lists the keys)")
-                                  : " (" + (place.empty() ? "a problem" : place) +
-                                        " has " + known + ")"));
+                   (known.empty()
+                        ? std::string(" (korven reference lists the keys)")
+                        : " (" + (place.empty() ? "a problem" : place) + " has " + known + ")"));
 }
 
 namespace {
@@ -332,12 +332,12 @@ double set_wall_length(json& problem, double length, bool si, const std::string&
     throw StudyError("key '" + path + "': the base's wall has no increments and increment_length");
   }
   const double dx = wall["increment_length"].get<double>();  // in / m
-  const double to_length = si ? 1.0 : 12.0;                   // depth unit to length unit
+  const double to_length = si ? 1.0 : 12.0;                  // depth unit to length unit
   const double old_length = wall["increments"].get<double>() * dx;
   const long n = std::lround(length * to_length / dx);
   if (n < 1 || n > 409) {
-    throw StudyError("key '" + path + "': a length of " + std::to_string(length) +
-                     " makes " + std::to_string(n) + " increments (1 to 409 are allowed)");
+    throw StudyError("key '" + path + "': a length of " + std::to_string(length) + " makes " +
+                     std::to_string(n) + " increments (1 to 409 are allowed)");
   }
   const double new_length = static_cast<double>(n) * dx;
   wall["increments"] = n;
@@ -457,8 +457,8 @@ Study load_study(const fs::path& file) {
           const auto number = [&](const char* n) {
             return number_in(need(r, n, where + ".range"), key, where + ".range." + n);
           };
-          for (double x : range_values(number("from"), number("to"), number("step"),
-                                       where + ".range")) {
+          for (double x :
+               range_values(number("from"), number("to"), number("step"), where + ".range")) {
             list.push_back(key_value(x, key, where));
           }
         }
@@ -519,8 +519,8 @@ Study load_study(const fs::path& file) {
         }
         study.distributions.push_back(read_distribution(vary[i], study.keys.back(), where));
       }
-      study.variants = sample_variants(study.keys, study.distributions, study.seed,
-                                       samples.get<size_t>());
+      study.variants =
+          sample_variants(study.keys, study.distributions, study.seed, samples.get<size_t>());
     } else {
       study.kind = StudyKind::Search;
       const json& s = doc["search"];

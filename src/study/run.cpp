@@ -26,9 +26,9 @@ namespace fs = std::filesystem;
 
 const std::vector<std::string>& result_names() {
   static const std::vector<std::string> names = {
-      "iterations",     "max_deflection", "max_deflection_depth", "top_deflection",
-      "toe_deflection", "max_moment",     "max_moment_depth",     "max_shear",
-      "max_shear_depth"};
+      "iterations",       "max_deflection", "max_deflection_depth",
+      "top_deflection",   "toe_deflection", "max_moment",
+      "max_moment_depth", "max_shear",      "max_shear_depth"};
   return names;
 }
 
@@ -59,8 +59,7 @@ bool result_value(const VariantResult& r, const std::string& name, double* value
     }
   }
   for (const SupportSummary& s : r.supports) {
-    const std::string n =
-        (s.strut ? "strut_" : "tie_back_") + std::to_string(s.number) + "_force";
+    const std::string n = (s.strut ? "strut_" : "tie_back_") + std::to_string(s.number) + "_force";
     if (name == n) {
       *value = s.force;
       return true;
@@ -131,8 +130,8 @@ void fill_result(VariantResult& r, const results::ResultsModel& m, int status,
 // A folder of its own below TMPDIR for a worker's variants.
 fs::path scratch_folder() {
   const char* tmp = std::getenv("TMPDIR");
-  std::string tmpl = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") +
-                     "/korven-study-XXXXXX";
+  std::string tmpl =
+      std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/korven-study-XXXXXX";
   if (mkdtemp(tmpl.data()) == nullptr) return {};
   return tmpl;
 }
@@ -145,8 +144,8 @@ std::string variant_name(size_t index) {
 
 }  // namespace
 
-VariantResult run_variant(const Study& study, const std::vector<Value>& values,
-                          const fs::path& dir, const std::string& name) {
+VariantResult run_variant(const Study& study, const std::vector<Value>& values, const fs::path& dir,
+                          const std::string& name) {
   VariantResult r;
   r.values = values;
   std::string text;
@@ -156,8 +155,8 @@ VariantResult run_variant(const Study& study, const std::vector<Value>& values,
     r.values = std::move(set);
     text = model::render(model::from_named(tree), model::InputForm::Classic);
   } catch (const model::InputFaultError& e) {
-    r.ending = "input error: " + (e.fault.path.empty() ? "" : e.fault.path + ": ") +
-               e.fault.message;
+    r.ending =
+        "input error: " + (e.fault.path.empty() ? "" : e.fault.path + ": ") + e.fault.message;
     return r;
   } catch (const std::exception& e) {
     r.ending = std::string("input error: ") + e.what();
@@ -183,8 +182,8 @@ VariantResult run_variant(const Study& study, const std::vector<Value>& values,
     }
   };
   char message[512] = "";
-  const int32_t status = korven_run(input.c_str(), dir.c_str(), 0, message, sizeof message,
-                                    &observer, nullptr, name);
+  const int32_t status =
+      korven_run(input.c_str(), dir.c_str(), 0, message, sizeof message, &observer, nullptr, name);
   fill_result(r, collector.model(), status, message);
   return r;
 }
@@ -194,8 +193,7 @@ std::vector<VariantResult> run_variants(const Study& study,
                                         const RunOptions& options, size_t first) {
   std::vector<VariantResult> results(variants.size());
   if (variants.empty()) return results;
-  const size_t workers =
-      std::min(variants.size(), static_cast<size_t>(std::max(options.jobs, 1)));
+  const size_t workers = std::min(variants.size(), static_cast<size_t>(std::max(options.jobs, 1)));
   std::atomic<size_t> next{0};
   std::mutex mutex;
   std::condition_variable finished;

@@ -13,11 +13,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/summary.h"
 #include "input/fields.h"
@@ -38,12 +37,12 @@ using Value = nlohmann::ordered_json;
 
 // A key of the named model that a study varies, resolved against the base.
 struct StudyKey {
-  std::string path;                 // key path as written ("soil.layer[1].friction_angle")
-  UnitKind unit = UnitKind::None;   // what its values measure
-  bool integer = false;             // the field holds an integer: values are rounded
-  bool text = false;                // the field takes words (options, names), not numbers
-  bool derived = false;             // wall.length: increments times increment length
-  bool si = false;                  // the problem it belongs to is in SI units
+  std::string path;                // key path as written ("soil.layer[1].friction_angle")
+  UnitKind unit = UnitKind::None;  // what its values measure
+  bool integer = false;            // the field holds an integer: values are rounded
+  bool text = false;               // the field takes words (options, names), not numbers
+  bool derived = false;            // wall.length: increments times increment length
+  bool si = false;                 // the problem it belongs to is in SI units
 };
 
 // One distribution of a Monte Carlo study; every value in the key's unit.
@@ -63,9 +62,9 @@ struct Distribution {
 // A condition the search asks of a variant's results.
 struct Criterion {
   enum class Test { Completed, Below, Above };
-  std::string result;         // result name ("toe_deflection", "completed")
-  Test test = Test::Below;    // what is asked of it
-  double limit = 0.0;         // Below, Above: the limit, in the result's unit (magnitude)
+  std::string result;       // result name ("toe_deflection", "completed")
+  Test test = Test::Below;  // what is asked of it
+  double limit = 0.0;       // Below, Above: the limit, in the result's unit (magnitude)
 };
 
 // A bisection for the smallest (or largest) value of one key whose variant
@@ -123,19 +122,19 @@ nlohmann::ordered_json apply_values(const nlohmann::ordered_json& tree,
 // The key results of one variant. Deflections in (in / m), depths in (ft / m),
 // moments in (in-lb / kN-m), shears and forces in (lb / kN).
 struct VariantResult {
-  std::vector<Value> values;     // the keys' values as set
-  std::string ending;            // how it ended: the engine's words, or why it did not run
-  bool completed = false;        // every problem ended on ANALYSIS COMPLETED
-  bool results = false;          // the last problem wrote its station results
-  int iterations = 0;            // iterations of the last problem
-  double max_deflection = 0.0;   // largest deflection, signed (in / m)
-  double max_deflection_depth = 0.0;  // its depth (ft / m)
-  double top_deflection = 0.0;   // deflection at the top station (in / m)
-  double toe_deflection = 0.0;   // deflection at the tip station (in / m)
-  double max_moment = 0.0;       // largest bending moment, signed (in-lb / kN-m)
-  double max_moment_depth = 0.0; // its depth (ft / m)
-  double max_shear = 0.0;        // largest shear, signed (lb / kN)
-  double max_shear_depth = 0.0;  // its depth (ft / m)
+  std::vector<Value> values;             // the keys' values as set
+  std::string ending;                    // how it ended: the engine's words, or why it did not run
+  bool completed = false;                // every problem ended on ANALYSIS COMPLETED
+  bool results = false;                  // the last problem wrote its station results
+  int iterations = 0;                    // iterations of the last problem
+  double max_deflection = 0.0;           // largest deflection, signed (in / m)
+  double max_deflection_depth = 0.0;     // its depth (ft / m)
+  double top_deflection = 0.0;           // deflection at the top station (in / m)
+  double toe_deflection = 0.0;           // deflection at the tip station (in / m)
+  double max_moment = 0.0;               // largest bending moment, signed (in-lb / kN-m)
+  double max_moment_depth = 0.0;         // its depth (ft / m)
+  double max_shear = 0.0;                // largest shear, signed (lb / kN)
+  double max_shear_depth = 0.0;          // its depth (ft / m)
   std::vector<SupportSummary> supports;  // tie backs, then struts, with their forces
 };
 
@@ -155,10 +154,10 @@ bool meets(const VariantResult& r, const std::vector<Criterion>& criteria);
 
 // How variants are run.
 struct RunOptions {
-  int jobs = 1;                          // worker threads
-  std::filesystem::path keep;            // folder for each variant's files; empty: scratch
-  std::atomic<size_t>* done = nullptr;   // counts finished variants when given
-  std::function<void()> tick;            // called by the calling thread while workers run
+  int jobs = 1;                         // worker threads
+  std::filesystem::path keep;           // folder for each variant's files; empty: scratch
+  std::atomic<size_t>* done = nullptr;  // counts finished variants when given
+  std::function<void()> tick;           // called by the calling thread while workers run
 };
 
 // Runs one variant with its files in dir, named `name`.

@@ -59,11 +59,20 @@ std::string html_escape(const std::string& s) {
   std::string out;
   for (char c : s) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -171,9 +180,8 @@ std::string svg_chart(const std::string& title, const std::string& xlabel,
     std::vector<size_t> order(s.x.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
     if (s.line) {
-      std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-        return s.x[a] < s.x[b];
-      });
+      std::stable_sort(order.begin(), order.end(),
+                       [&](size_t a, size_t b) { return s.x[a] < s.x[b]; });
       o << "<polyline fill=\"none\" stroke=\"" << s.color << "\" points=\"";
       for (size_t i : order) {
         if (std::isfinite(s.x[i]) && std::isfinite(s.y[i])) {
@@ -187,8 +195,8 @@ std::string svg_chart(const std::string& title, const std::string& xlabel,
       if (s.bars) {
         const double left = px(s.x[i] - s.bar_width / 2), right = px(s.x[i] + s.bar_width / 2);
         o << "<rect x=\"" << left << "\" y=\"" << py(s.y[i]) << "\" width=\""
-          << std::max(right - left - 1, 1.0) << "\" height=\"" << py(0) - py(s.y[i])
-          << "\" fill=\"" << s.color << "\"/>";
+          << std::max(right - left - 1, 1.0) << "\" height=\"" << py(0) - py(s.y[i]) << "\" fill=\""
+          << s.color << "\"/>";
       } else if (s.dots) {
         o << "<circle cx=\"" << px(s.x[i]) << "\" cy=\"" << py(s.y[i]) << "\" r=\"3\" fill=\""
           << s.color << "\"/>";
@@ -230,9 +238,10 @@ std::string results_csv(const Study& study, const std::vector<VariantResult>& ro
     o << "," << csv_cell(r.ending);
     for (const std::string& n : result_names()) {
       double v = 0.0;
-      o << "," << (result_value(r, n, &v) ? (n == "iterations" ? std::to_string(r.iterations)
-                                                               : number_text(v))
-                                          : "");
+      o << ","
+        << (result_value(r, n, &v)
+                ? (n == "iterations" ? std::to_string(r.iterations) : number_text(v))
+                : "");
     }
     for (const std::string& n : supports) {
       double v = 0.0;
@@ -258,8 +267,8 @@ std::string results_html(const Study& study, const std::vector<VariantResult>& r
     << "</style></head><body>\n<h1>" << html_escape(title) << "</h1>\n";
   size_t completed = 0;
   for (const VariantResult& r : rows) completed += r.completed ? 1 : 0;
-  o << "<p>Base: " << html_escape(study.base.string()) << "<br>" << rows.size()
-    << " variants, " << completed << " completed. The table is study.csv.</p>\n";
+  o << "<p>Base: " << html_escape(study.base.string()) << "<br>" << rows.size() << " variants, "
+    << completed << " completed. The table is study.csv.</p>\n";
   std::map<std::string, size_t> endings;
   for (const VariantResult& r : rows) ++endings[r.ending];
   o << "<table><tr><th>ending</th><th>variants</th></tr>";
@@ -295,15 +304,15 @@ std::string results_html(const Study& study, const std::vector<VariantResult>& r
       s.x.push_back(static_cast<double>(i + 1));
       s.y.push_back(rows[i].values.empty() ? NAN : rows[i].values[0].get<double>());
     }
-    o << svg_chart("search history (green: criteria met)", "step",
-                   with_unit(k.path, key_unit(k)), {good, bad});
+    o << svg_chart("search history (green: criteria met)", "step", with_unit(k.path, key_unit(k)),
+                   {good, bad});
     o << "<table><tr><th>step</th><th>" << html_escape(with_unit(k.path, key_unit(k)))
       << "</th><th>criteria met</th><th>ending</th></tr>";
     for (size_t i = 0; i < rows.size(); ++i) {
       o << "<tr><td>" << i + 1 << "</td><td>"
-        << html_escape(rows[i].values.empty() ? "" : value_text(rows[i].values[0]))
-        << "</td><td>" << (search->met[i] ? "yes" : "no")
-        << "</td><td style=\"text-align:left\">" << html_escape(rows[i].ending) << "</td></tr>";
+        << html_escape(rows[i].values.empty() ? "" : value_text(rows[i].values[0])) << "</td><td>"
+        << (search->met[i] ? "yes" : "no") << "</td><td style=\"text-align:left\">"
+        << html_escape(rows[i].ending) << "</td></tr>";
     }
     o << "</table>\n";
   }
