@@ -339,7 +339,7 @@ TEST(StudyCommand, WritesTheTableAndPageAndKeepsVariantsOnlyWhenAsked) {
   EXPECT_EQ(csv_rows(read_file(dir + "/out/study.csv")).size(), 3u);
   const std::string page = read_file(dir + "/out/study.html");
   EXPECT_NE(page.find("<svg"), std::string::npos);
-  EXPECT_EQ(page.find("http://www.w3.org/2000/svg\" width"), page.find("http://"));
+  EXPECT_EQ(page.find("http"), std::string::npos);  // nothing fetched
   EXPECT_FALSE(std::filesystem::exists(dir + "/out/variants"));
 
   r = korven::testing::korven_cli("study " + file + " --out " + dir + "/kept --keep");

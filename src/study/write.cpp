@@ -128,8 +128,8 @@ std::string svg_chart(const std::string& title, const std::string& xlabel,
     }
   }
   std::ostringstream o;
-  o << "<figure><svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << W << "\" height=\"" << H
-    << "\" viewBox=\"0 0 " << W << " " << H << "\">";
+  o << "<figure><svg width=\"" << W << "\" height=\"" << H << "\" viewBox=\"0 0 " << W << " " << H
+    << "\">";
   o << "<text x=\"" << W / 2 << "\" y=\"18\" text-anchor=\"middle\" class=\"t\">"
     << html_escape(title) << "</text>";
   if (!(x0 <= x1)) {
