@@ -111,7 +111,7 @@ install(FILES ${korven_docs} DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
 # The example inputs and scripts only: running an example leaves its output
 # folder beside it.
 file(GLOB korven_examples CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/examples/*.dat
-  ${PROJECT_SOURCE_DIR}/examples/*.py)
+  ${PROJECT_SOURCE_DIR}/examples/*.py ${PROJECT_SOURCE_DIR}/examples/*.toml)
 install(FILES ${korven_examples} DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 
 # The Python package: its sources as they are, with the settings file that

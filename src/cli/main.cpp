@@ -38,6 +38,7 @@
 #include "model/reference.h"
 #include "results/collect.h"
 #include "results/results_json.h"
+#include "study/command.h"
 
 namespace korven::cli {
 namespace {
@@ -50,6 +51,7 @@ const char* kDescription =
     "usage: korven run INPUT... [--out DIR] [--html] [--json FILE] [--csv DIR] [--jobs N]\n"
     "                  [--verbose]\n"
     "       korven report RUNDIR\n"
+    "       korven study STUDY [--out DIR] [--jobs N] [--keep]\n"
     "       korven new cantilever|anchored|braced|soldier-pile [--si] [-o FILE]\n"
     "       korven check INPUT...\n"
     "       korven convert INPUT --to toml|json|dat [-o FILE]\n"
@@ -74,7 +76,12 @@ const char* kDescription =
     "\n"
     "reference describes the records and fields of the input data file and their\n"
     "places in the named input: one RECORD (a name such as WALL, or a place such as\n"
-    "soil.layer), an index of all of them, or with --markdown the whole reference.\n";
+    "soil.layer), an index of all of them, or with --markdown the whole reference.\n"
+    "\n"
+    "study runs the base input of a study file many times, with the values it names\n"
+    "swept, sampled (Monte Carlo) or searched (bisection), on worker threads, and\n"
+    "writes study.csv and study.html into DIR (default: a folder beside the study\n"
+    "file named after it).\n";
 
 struct Options {
   std::vector<std::string> inputs;  // input data files
@@ -701,6 +708,8 @@ int main(int argc, char** argv) {
   make->add_flag("--si", new_si, "in SI units (default: English units)");
   make->add_option("-o,--output", new_out, "file to write (default: standard output)");
   make->add_flag("--force", new_force, "overwrite the file if it exists");
+  korven::study::StudyOptions study_options;
+  CLI::App* study = korven::study::add_study_command(app, study_options);
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
@@ -718,5 +727,6 @@ int main(int argc, char** argv) {
   if (check->parsed()) return check_command(check_inputs);
   if (schema->parsed()) return schema_command();
   if (make->parsed()) return new_command(new_kind, new_si, new_out, new_force);
+  if (study->parsed()) return korven::study::study_command(study_options);
   return report_command(rundir);
 }
