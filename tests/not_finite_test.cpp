@@ -127,6 +127,12 @@ INSTANTIATE_TEST_SUITE_P(
                   edited(kFhwa, "13.0 1.5 29000000.0 20.0 15.0 8.0 40000.0",
                          "13.0 1.5 29000000.0 4.9e-324 15.0 8.0 40000.0"),
                   "record TIEBACK 2, field 4 `ULEN`"},
+        // A modulus whose product with the moment of inertia leaves a double:
+        // the stiffness echo would print it before any row is spread.
+        NotFinite{"SectionRigidity",
+                  edited(kFhwa, "0.0 0.0 0.0 184.2 0.0 0.0 0.0 0.0 29000000.0 0.0 0.0 0",
+                         "0.0 0.0 0.0 184.2 0.0 0.0 0.0 0.0 1e308 0.0 0.0 0"),
+                  "record XSTOP2 1, field 9 `YMOD`"},
         // Finite station loads the equations cannot hold.
         NotFinite{
             "StationLoadsPastTheEquations",

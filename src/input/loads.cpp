@@ -118,6 +118,14 @@ void ei_rows(Store& store) {
     const int top = depth_station(store, c.XTOP[i - 1], rec);
     const int bot = depth_station(store, c.XBOT[i - 1], rec);
     const double ei = section_ei_top(store, isect);
+    // The echo below prints EI as it stands: a product beyond a double ends
+    // the run first, naming the section's field behind it.
+    if (!std::isfinite(ei)) {
+      const ElasticFields& t = store.sections.TOP[isect - 1];
+      not_finite_end({{"XSTOP2", isect, 3, t[kXINER]}, {"XSTOP2", isect, 8, t[kYMOD]}},
+                     "the flexural rigidity E I of cross section " + std::to_string(isect) +
+                         " (wall section " + std::to_string(i) + ") is not a finite number");
+    }
     f.print(kRowFrom, {top, 1, ei, 0.0, 0.0, 0.0, 0.0, 0.0});
     f.print(kRowTo, {bot, 0, ei, 0.0, 0.0, 0.0, 0.0, 0.0});
     dist.add(store, TableRow{top, top, 1, {ei, 0, 0, 0, 0, 0}, rec});
