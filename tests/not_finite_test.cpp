@@ -151,3 +151,26 @@ TEST(NotFiniteWords, AreFoundAsWholeWordsOnly) {
 
 }  // namespace
 }  // namespace korven
+
+namespace korven {
+namespace {
+
+// The force of one support divides by the reference width: none (or -0)
+// is an input error naming WREF, not a NaN in the support tables.
+TEST(ReferenceWidth, OfNoneIsAnInputErrorBeforeTheSupportForces) {
+  for (const char* width : {"0.0", "-0.0", "-12.0"}) {
+    SCOPED_TRACE(width);
+    const std::string input = edited("fhwa-anchored", "40 12.0 6.0 0.0001 0.0 12.0 480.0",
+                                     std::string("40 12.0 6.0 0.0001 0.0 ") + width + " 480.0");
+    ASSERT_NE(input, testing::read_file(std::string(KORVEN_SOURCE_DIR) +
+                                        "/tests/golden/fhwa-anchored/input.dat"));
+    const auto out = testing::run_case(input);
+    EXPECT_EQ(out.status, KORVEN_INPUT_ERROR) << out.message;
+    EXPECT_NE(out.message.find("field 6 `WREF`"), std::string::npos) << out.message;
+    EXPECT_EQ(non_finite_word(out.report), "");
+    EXPECT_EQ(non_finite_word(out.plot), "");
+  }
+}
+
+}  // namespace
+}  // namespace korven

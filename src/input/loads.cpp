@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "engine/run_end.h"
 #include "engine/store.h"
+#include "input/fields.h"
 #include "input/not_finite.h"
 #include "solver/stations.h"
 #include "solver/supports.h"
@@ -213,6 +215,14 @@ void read_support(Store& store, int k, bool tie, int index, const std::string& r
     s.PRESTRESS = 0.0;
   }
   if (!(s.SPACING > 0.0)) input_error(rec + ": the spacing of the supports must be positive");
+  // The force of one support is the station's force times its spacing over
+  // the reference width: without a width it is no number.
+  if (!(store.control.WREF > 0.0)) {
+    char value[32];
+    std::snprintf(value, sizeof value, "%g", store.control.WREF);
+    input_error("record WALL, " + describe_field("WALL", 5) + ": the reference width must be " +
+                "positive for the forces of " + rec + " and the other supports, not " + value);
+  }
   if (!(s.ULEN > 0.0)) input_error(rec + ": the unbonded length must be positive");
   s.STA = depth_station(store, s.DEPTH, rec);
   const int ninc = store.control.NINC;
