@@ -174,3 +174,24 @@ TEST(ReferenceWidth, OfNoneIsAnInputErrorBeforeTheSupportForces) {
 
 }  // namespace
 }  // namespace korven
+
+namespace korven {
+namespace {
+
+// A ground slope of a right angle or more is no slope: an input error naming
+// the field, before the slope formulas make NaN of it.
+TEST(GroundSlope, OfARightAngleOrMoreIsAnInputError) {
+  const std::string soilwall = "240.0 12.0 12.0 180.0 240.0 1.0 0";
+  for (const char* slopes : {" 90.0 0.0", " 0.0 -90.0", " 0.0 -1e308", " 1e300 0.0"}) {
+    SCOPED_TRACE(slopes);
+    const std::string input = edited("fhwa-anchored", soilwall + " 0.0 0.0", soilwall + slopes);
+    const auto out = testing::run_case(input);
+    EXPECT_EQ(out.status, KORVEN_INPUT_ERROR) << out.message;
+    EXPECT_NE(out.message.find("record SOILWALL, field "), std::string::npos) << out.message;
+    EXPECT_NE(out.message.find("between -90 and 90 degrees"), std::string::npos) << out.message;
+    EXPECT_EQ(non_finite_word(out.report), "");
+  }
+}
+
+}  // namespace
+}  // namespace korven

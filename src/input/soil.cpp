@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
+#include <utility>
 
 #include "engine/constants.h"
 #include "engine/run_end.h"
 #include "engine/store.h"
+#include "input/fields.h"
 #include "pressure/pressure.h"
 #include "pycurves/pycurves.h"
 #include "solver/stations.h"
@@ -56,6 +59,17 @@ void read_soil_records(Store& store) {
   const bool si = c.IUNIT != 1;
 
   in.read("SOILWALL", {s.HF, s.WA, s.WP, s.ZWB, s.ZWE, s.FMOD, s.KWATER, s.BETA, s.BETAE});
+  // A ground slope is an angle of less than a right angle either way; the
+  // slope formulas take its sine, cosine and tangent.
+  for (const auto& [slope, field] : {std::pair<double, size_t>{s.BETA, 7}, {s.BETAE, 8}}) {
+    if (!(std::fabs(slope) < 90.0)) {
+      char value[32];
+      std::snprintf(value, sizeof value, "%g", slope);
+      input_error("line " + std::to_string(in.line_number()) + ", record SOILWALL, " +
+                  describe_field("SOILWALL", field) +
+                  ": a ground slope lies between -90 and 90 degrees, not " + value);
+    }
+  }
   s.WCUR = s.WA;
   s.FTCONV = one_foot(c.IUNIT);
   in.read("SURCHARGE", {s.QUNI, s.XSUR, s.PSUR, s.QLSUR, s.QSSUR, s.BSUR});
