@@ -195,3 +195,19 @@ TEST(GroundSlope, OfARightAngleOrMoreIsAnInputError) {
 
 }  // namespace
 }  // namespace korven
+
+namespace korven {
+namespace {
+
+// A moment over a curvature too small for it has no rigidity to print: an
+// input error naming the point, not "Infinity" in the EI table.
+TEST(MomentCurvature, ACurvatureTooSmallForItsMomentIsAnInputError) {
+  const std::string input = edited("nonlinear-cantilever", "1.0E6 1.0E-5", "1.0E6 4.9e-324");
+  const auto out = testing::run_case(input);
+  EXPECT_EQ(out.status, KORVEN_INPUT_ERROR) << out.message;
+  EXPECT_EQ(out.message.rfind("record GEIPOINT 1, point 2, field 2", 0), 0u) << out.message;
+  EXPECT_EQ(non_finite_word(out.report), "");
+}
+
+}  // namespace
+}  // namespace korven

@@ -2,18 +2,21 @@
 // every cross section (level 1 of which the solver uses), their report
 // blocks, and the replacement of a user-defined section's table by its set.
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "engine/run_end.h"
 #include "engine/store.h"
+#include "input/fields.h"
 #include "sections/sections_internal.h"
 
 namespace korven {
 namespace {
 
 // One EI table of the report: its number, its thrust and its points.
-void write_set_block(Store& store, int number, double thrust, int n, const double* mom,
-                     const double* phi) {
+void write_set_block(Store& store, const char* record, int number, double thrust, int n,
+                     const double* mom, const double* phi) {
   OutFile& report = store.run.report;
   const UnitLabels& u = store.control.labels;
   report.print("/,5X,'   SET          =  ',I5", {number});
@@ -29,7 +32,19 @@ void write_set_block(Store& store, int number, double thrust, int n, const doubl
     report.write_blanks(4);
     report.write_real(14, 5, mom[p]);
     report.write_blanks(4);
-    if (phi[p] > 0.0) report.write_real(14, 5, mom[p] / phi[p]);
+    if (phi[p] > 0.0) {
+      // A curvature too small for its moment gives no rigidity to print.
+      const double ei = mom[p] / phi[p];
+      if (!std::isfinite(ei)) {
+        char values[96];
+        std::snprintf(values, sizeof values, "%g over a curvature of %g", mom[p], phi[p]);
+        input_error(std::string("record ") + record + " " + std::to_string(number) + ", point " +
+                    std::to_string(p + 1) + ", " + describe_field(record, 1) +
+                    ": the rigidity of a moment of " + values +
+                    " is not a finite number; curvatures increase from 0");
+      }
+      report.write_real(14, 5, ei);
+    }
     report.end_line();
   }
 }
@@ -125,7 +140,7 @@ void read_ei_tables(Store& store) {
     if (any_user) {
       report.print("/,'     * USER DEFINED NONLINEAR EI *'");
       for (int s = 0; s < nset; ++s) {
-        write_set_block(store, s + 1, xs.UTHRUST[s], xs.UNEIPT[s], xs.UMOM[s].data(),
+        write_set_block(store, "UEIPOINT", s + 1, xs.UTHRUST[s], xs.UNEIPT[s], xs.UMOM[s].data(),
                         xs.UPHI[s].data());
       }
     }
@@ -138,8 +153,8 @@ void read_ei_tables(Store& store) {
     report.print("/,'     * INTERNALLY GENERATED NONLINEAR EI *'");
     for (int k = 1; k <= nxsec; ++k) {
       if (!is_generated(xs, k)) continue;
-      write_set_block(store, k, xs.THRUST1[k - 1][0], xs.MCPTS[k - 1], xs.MCMOM[k - 1].data(),
-                      xs.MCPHI[k - 1].data());
+      write_set_block(store, "GEIPOINT", k, xs.THRUST1[k - 1][0], xs.MCPTS[k - 1],
+                      xs.MCMOM[k - 1].data(), xs.MCPHI[k - 1].data());
     }
     report.end_line();
   }
