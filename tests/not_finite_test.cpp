@@ -211,3 +211,21 @@ TEST(MomentCurvature, ACurvatureTooSmallForItsMomentIsAnInputError) {
 
 }  // namespace
 }  // namespace korven
+
+namespace korven {
+namespace {
+
+// Rock and weak rock curves are checked before their points are printed, as
+// every other criterion's are.
+TEST(RockCurves, WhosePointsAreNotFiniteAreAnInputError) {
+  const std::string input =
+      edited("weak-rock", "0.08 1000.0 0.0 0.0005 100000.0 50.0\n0.08",
+             "0.08 1000.0 0.0 1e308 100000.0 50.0\n0.08");
+  const auto out = testing::run_case(input);
+  EXPECT_EQ(out.status, KORVEN_INPUT_ERROR) << out.message;
+  EXPECT_NE(out.message.find("p-y curve at depth"), std::string::npos) << out.message;
+  EXPECT_EQ(non_finite_word(out.report), "");
+}
+
+}  // namespace
+}  // namespace korven

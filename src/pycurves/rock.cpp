@@ -156,6 +156,7 @@ void ROCK(Store& store, PyLayers& L, OutFile& file, int /*n*/, int first, int la
       if (exc) file.print_free({D + s.HF, 34});
       write_rock_heading(store, exc, x, b, su);
       const SideCurve c = rock_side(su, gam, b, x, pf);
+      check_side_points(store, c, 1.0, yf, X);  // pf is in the curve already
       for (int k = 0; k < kCurvePoints; ++k) {
         store.run.report.print("1X,20X,2D20.3", {c.y[k] * yf, c.p[k]});
       }
@@ -194,6 +195,7 @@ void WEAKRK(Store& store, PyLayers& L, OutFile& file, int n, int first, int last
       if (exc) file.print_free({D + s.HF, 34});
       write_weak_heading(store, exc, x, b, qu, eu, gam, krm, rqd);
       const WeakRockSide r = weak_rock_side(qa, rqd, krm, eu, weak_rock_depth(L, n, x), b);
+      check_side_points(store, r.curve, pf, yf, X);
       for (int k = 0; k < kCurvePoints; ++k) {
         store.run.report.print("21X,2E20.3", {r.curve.y[k] * yf, r.curve.p[k] * pf});
       }
