@@ -229,3 +229,20 @@ TEST(RockCurves, WhosePointsAreNotFiniteAreAnInputError) {
 
 }  // namespace
 }  // namespace korven
+
+namespace korven {
+namespace {
+
+// A specified pressure whose load on a station leaves a double is refused
+// where it is read, before its plot-data block prints it.
+TEST(SpecifiedPressure, WhoseStationLoadIsNotFiniteIsAnInputError) {
+  const std::string input = edited("anchored", "360.0 0.0\n18 9", "360.0 1e308\n18 9");
+  const auto out = testing::run_case(input);
+  EXPECT_EQ(out.status, KORVEN_INPUT_ERROR) << out.message;
+  EXPECT_EQ(out.message.rfind("record EPPOINT 5, field 2 `PEP`", 0), 0u) << out.message;
+  EXPECT_EQ(non_finite_word(out.plot), "");
+  EXPECT_EQ(non_finite_word(out.report), "");
+}
+
+}  // namespace
+}  // namespace korven

@@ -10,6 +10,7 @@
 #include "engine/run_end.h"
 #include "engine/store.h"
 #include "input/fields.h"
+#include "input/not_finite.h"
 #include "pressure/pressure.h"
 #include "pycurves/pycurves.h"
 #include "solver/stations.h"
@@ -147,6 +148,11 @@ void read_specified_points(Store& store) {
                   ": the points of the specified pressure must be given in increasing depth");
     }
     soil.EPLOAD[k] = soil.PEP[k] * c.DX;
+    // The load on a station is the pressure times the increment.
+    if (!std::isfinite(soil.EPLOAD[k])) {
+      not_finite_end({{"EPPOINT", k + 1, 1, soil.PEP[k]}, {"WALL", 0, 1, c.DX}},
+                     "the load of this point of the specified pressure is not a finite number");
+    }
   }
 }
 
