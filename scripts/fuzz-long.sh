@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# One long fuzz, as each release gets: every fuzzer for the given time (in
-# seconds; default an hour), side by side, each on a core of its own, then a
-# table of their figures: runs, executions per second, coverage, corpus size
-# and findings. Builds build/fuzz as scripts/test.sh does. Findings go to
-# build/fuzz/long-TARGET-crash-* (and -leak-, -timeout-, -oom-).
+# Every fuzzer for the given time (in seconds; default an hour: the long fuzz
+# each release gets; scripts/test.sh gives them 30 s), side by side, each on a
+# core of its own, then a table of their figures: runs, executions per
+# second, coverage, corpus size and findings; exit 1 on a finding. Builds
+# build/fuzz. Findings go to build/fuzz/long-TARGET-crash-* (and -leak-,
+# -timeout-, -oom-), each fuzzer's log to build/fuzz/long-TARGET.log.
 #   bash scripts/fuzz-long.sh 3600
 set -euo pipefail
 seconds=${1:-3600}
@@ -12,9 +13,9 @@ jobs=$(nproc)
 fuzzers="fuzz_reader fuzz_format fuzz_run fuzz_structured fuzz_named"
 
 CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DKORVEN_TESTS=OFF -DKORVEN_FUZZ=ON >/dev/null
+  -DKORVEN_TESTS=OFF -DKORVEN_FUZZ=ON
 # shellcheck disable=SC2086
-cmake --build build/fuzz -j "$jobs" --target $fuzzers >/dev/null
+cmake --build build/fuzz -j "$jobs" --target $fuzzers
 seeds="$PWD/build/fuzz/seeds"
 mkdir -p "$seeds"
 for case_dir in tests/golden/*/; do
@@ -54,6 +55,9 @@ for target in $fuzzers; do
   findings=$(find build/fuzz -maxdepth 1 -name "long-$target-*" -type f | wc -l)
   printf '%-16s %6s %12s %10s %8s %8s %9s\n' "$target" "$status" "${runs:--}" "$rate" "$cov" \
     "$corp" "$findings"
-  if [ "$status" -ne 0 ] || [ "$findings" -ne 0 ]; then failed=1; fi
+  if [ "$status" -ne 0 ] || [ "$findings" -ne 0 ]; then
+    failed=1
+    tail -n 30 "$log" | sed "s/^/  $target: /"
+  fi
 done
 exit $failed

@@ -44,8 +44,7 @@ TEST(CliNamed, ATemplateChecksAndRunsAndAWrongUnitIsFlagged) {
       << warned.out;
   const CliResult stderr_only = korven_cli("run " + dir + "/deep.toml", "2>&1 >/dev/null");
   EXPECT_EQ(count_of(stderr_only.out, "korven: warning: "), 1u) << stderr_only.out;
-  const nlohmann::json record =
-      nlohmann::json::parse(read_file(dir + "/deep/deep.summary.json"));
+  const nlohmann::json record = nlohmann::json::parse(read_file(dir + "/deep/deep.summary.json"));
   ASSERT_EQ(record.at("warnings").size(), 1u);
   EXPECT_NE(record.at("named_input").get<std::string>().find("deep.toml"), std::string::npos);
 }
@@ -58,8 +57,7 @@ TEST(CliNamed, ConvertedInputsRunToTheSameFiles) {
   write_file(dir + "/wall.dat", read_file(golden_input("generated-anchored")));
   ASSERT_EQ(korven_cli("run " + dir + "/wall.dat --out " + dir + "/classic").code, 0);
   ASSERT_EQ(korven_cli("convert " + dir + "/wall.dat --to toml -o " + dir + "/wall.toml").code, 0);
-  ASSERT_EQ(korven_cli("convert " + dir + "/wall.toml --to json -o " + dir + "/wall.json").code,
-            0);
+  ASSERT_EQ(korven_cli("convert " + dir + "/wall.toml --to json -o " + dir + "/wall.json").code, 0);
   ASSERT_EQ(korven_cli("convert " + dir + "/wall.json --to dat -o " + dir + "/back.dat").code, 0);
   for (const std::string input : {"wall.toml", "wall.json", "back.dat"}) {
     SCOPED_TRACE(input);
@@ -105,8 +103,12 @@ TEST(CliNamed, SchemaAndReferenceComeFromTheProgram) {
   const nlohmann::json s = nlohmann::json::parse(schema.out);
   const nlohmann::json& problem = s.at("$defs").at("problem").at("properties");
   EXPECT_TRUE(problem.contains("wall"));
-  EXPECT_TRUE(problem.at("soil").at("properties").at("layer").at("items").at("properties").contains(
-      "friction_angle"));
+  EXPECT_TRUE(problem.at("soil")
+                  .at("properties")
+                  .at("layer")
+                  .at("items")
+                  .at("properties")
+                  .contains("friction_angle"));
   const CliResult reference = korven_cli("reference wall");
   EXPECT_EQ(reference.code, 0);
   EXPECT_NE(reference.out.find("KIT"), std::string::npos);

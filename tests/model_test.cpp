@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "engine/store.h"
-#include "korven.h"
 #include "gtest/gtest.h"
+#include "korven.h"
 #include "model/check.h"
 #include "model/deck.h"
 #include "model/load.h"
@@ -53,7 +53,8 @@ std::vector<std::pair<std::string, std::string>> shipped_inputs() {
     closedir(d);
   }
   // The records no shipped case reaches.
-  out.emplace_back("rare-records", std::string(KORVEN_SOURCE_DIR) + "/tests/inputs/rare-records.dat");
+  out.emplace_back("rare-records",
+                   std::string(KORVEN_SOURCE_DIR) + "/tests/inputs/rare-records.dat");
   std::sort(out.begin(), out.end());
   return out;
 }
@@ -86,7 +87,9 @@ TEST(NamedModel, EveryShippedInputConvertsBothWaysToTheSameOutputs) {
       }
       const std::string classic = model::render(back, InputForm::Classic);
       expect_same_run(original, run_case(classic),
-                      form == InputForm::Toml ? "toml" : form == InputForm::Json ? "json" : "dat");
+                      form == InputForm::Toml   ? "toml"
+                      : form == InputForm::Json ? "json"
+                                                : "dat");
     }
   }
 }
@@ -117,7 +120,8 @@ TEST(NamedModel, TheConverterWalksTheRecordsTheReaderTakes) {
 // A bad named input gives one message naming the file, line and key.
 TEST(NamedModel, FaultsNameTheFileLineAndKey) {
   // Each case: a classic golden converted to TOML, one edit, the message's parts.
-  const std::string golden = std::string(KORVEN_SOURCE_DIR) + "/tests/golden/generated-anchored/input.dat";
+  const std::string golden =
+      std::string(KORVEN_SOURCE_DIR) + "/tests/golden/generated-anchored/input.dat";
   const Deck deck = model::parse_input(read_file(golden), InputForm::Classic, "g.dat");
   const std::string toml = model::render(deck, InputForm::Toml);
   auto replace = [](std::string s, const std::string& from, const std::string& to) {
@@ -134,8 +138,7 @@ TEST(NamedModel, FaultsNameTheFileLineAndKey) {
        {"wall.toml:", "soil.free_height", "unit weight"}},
       {replace(toml, "\n[wall]\nincrements = ", "\n[wall]\nincrements_ = "),
        {"wall.toml:", "wall.increments"}},
-      {"tie_back_count = 3\n" + toml,
-       {"wall.toml:", "tie_back_count", "contradicts"}},
+      {"tie_back_count = 3\n" + toml, {"wall.toml:", "tie_back_count", "contradicts"}},
   };
   for (const auto& [text, parts] : cases) {
     ASSERT_FALSE(text.empty()) << "the edit did not apply; the TOML is\n" << toml;
@@ -263,7 +266,8 @@ TEST(NamedModel, InputsThatOnceFailedAreRefusedOrConvertBack) {
 }
 
 TEST(NamedModel, ValuesWithUnitsAreConvertedIntoTheFieldsUnit) {
-  const std::string golden = std::string(KORVEN_SOURCE_DIR) + "/tests/golden/generated-anchored/input.dat";
+  const std::string golden =
+      std::string(KORVEN_SOURCE_DIR) + "/tests/golden/generated-anchored/input.dat";
   Deck deck = model::parse_input(read_file(golden), InputForm::Classic, "g.dat");
   nlohmann::ordered_json named = model::to_named(deck);
   const double hf = deck.problems[0].find("SOILWALL")->number("HF");  // in
@@ -285,7 +289,8 @@ TEST(Check, QuietOnEveryShippedInput) {
 
 // Each implausible value, set into a golden deck, gives its warning at its field.
 TEST(Check, WarnsWhereAValueLooksTypedInTheWrongUnit) {
-  const std::string golden = std::string(KORVEN_SOURCE_DIR) + "/tests/golden/generated-anchored/input.dat";
+  const std::string golden =
+      std::string(KORVEN_SOURCE_DIR) + "/tests/golden/generated-anchored/input.dat";
   const Deck base = model::parse_input(read_file(golden), InputForm::Classic, "g.dat");
   const auto& p = base.problems[0];
   const double wall = p.find("WALL")->number("NINC") * p.find("WALL")->number("DX");
@@ -328,7 +333,8 @@ TEST(Check, WarnsWhereAValueLooksTypedInTheWrongUnit) {
   // Soil that stops above the tip.
   Deck deck = base;
   for (auto& r : deck.problems[0].records) {
-    if (std::strcmp(r.spec->name, "LAYER") == 0) r.values[2].number = std::min(r.values[2].number, wall * 0.7);
+    if (std::strcmp(r.spec->name, "LAYER") == 0)
+      r.values[2].number = std::min(r.values[2].number, wall * 0.7);
   }
   EXPECT_NE(model::warning_lines(model::check_deck(deck)).find("soil ends"), std::string::npos);
 }

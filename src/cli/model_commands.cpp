@@ -72,7 +72,8 @@ int check_command(const std::vector<std::string>& inputs) {
         std::cout << "no warnings\n";
       } else {
         std::cout << model::warning_lines(report);
-        std::cout << report.warnings.size() << (report.warnings.size() == 1 ? " warning" : " warnings")
+        std::cout << report.warnings.size()
+                  << (report.warnings.size() == 1 ? " warning" : " warnings")
                   << ": check the values above; korven reference gives every field's unit\n";
       }
     } catch (const model::LoadError& e) {

@@ -31,16 +31,12 @@ int32_t ikorven(Store& store, int32_t first, int32_t second) {
   return 0;
 }
 
-namespace {
-
 void copy_message(const std::string& text, char* message, int32_t size) {
   if (message == nullptr || size <= 0) return;
   const size_t n = std::min(text.size(), static_cast<size_t>(size - 1));
   std::memcpy(message, text.data(), n);
   message[n] = '\0';
 }
-
-}  // namespace
 
 int32_t ikorven_status(const Store& store, char* message, int32_t size) {
   copy_message(store.run.status_message, message, size);
@@ -74,7 +70,8 @@ int32_t korven_run(const char* input, const char* output_dir, int32_t flags, cha
     const std::string base = (dir / stem).string();
     auto store = std::make_unique<Store>();
     RunState& run = store->run;
-    run.version = std::string(KORVEN_VERSION_TEXT).substr(0, 12);  // as the program's NAMES.dat gives it
+    run.version =
+        std::string(KORVEN_VERSION_TEXT).substr(0, 12);  // as the program's NAMES.dat gives it
     run.input_path = in.string();
     run.report_path = base + ".out";
     run.plot_path = base + ".plt";

@@ -25,6 +25,10 @@ int32_t korven_run(const char* input, const char* output_dir, int32_t flags, cha
                    int32_t size, const ProblemObserver* observer = nullptr,
                    std::string* base = nullptr, const std::string& name = "");
 
+// Copies text into a caller's buffer of size bytes (cut to size - 1, always
+// terminated); nothing when message is null or size is not positive.
+void copy_message(const std::string& text, char* message, int32_t size);
+
 // KORVEN_* code of the last run; copies its closing message into message.
 int32_t ikorven_status(const Store& store, char* message, int32_t size);
 

@@ -62,24 +62,24 @@ struct FieldOption {
 
 // One field of a record.
 struct FieldSpec {
-  const char* classic;  // classic name ("KIT"); "" for a field without one
-  const char* name;     // readable name in the named input ("iteration_limit");
-                        // "" for a field that is read and not used
-  const char* meaning;  // its meaning in one line ("iteration limit")
-  FieldType type;       // how the classic file writes it
-  UnitKind unit;        // what it measures
-  const char* range;    // allowed values in words ("1 or more", "0 to 20"); "" when any
-  double min;           // smallest allowed value (checked by the named input); -inf when none
-  double max;           // largest allowed value; +inf when none
-  bool has_default;     // the named input may leave it out
-  double default_value; // the value then taken
+  const char* classic;   // classic name ("KIT"); "" for a field without one
+  const char* name;      // readable name in the named input ("iteration_limit");
+                         // "" for a field that is read and not used
+  const char* meaning;   // its meaning in one line ("iteration limit")
+  FieldType type;        // how the classic file writes it
+  UnitKind unit;         // what it measures
+  const char* range;     // allowed values in words ("1 or more", "0 to 20"); "" when any
+  double min;            // smallest allowed value (checked by the named input); -inf when none
+  double max;            // largest allowed value; +inf when none
+  bool has_default;      // the named input may leave it out
+  double default_value;  // the value then taken
   std::vector<FieldOption> options;  // words of a switch or option field; empty otherwise
-  int width;            // text fields: the characters kept
-  const char* count_of; // the field is the length of this list of the named input
-                        // (a key path, "[]" standing for the current element:
-                        // "tie_back", "soil.layer", "py_curve[].points"); "" otherwise
-  const char* fallback; // left out of the named input, it takes the value of this field
-                        // of the same place ("unit_weight" for "unit_weight_bottom"); "" none
+  int width;                         // text fields: the characters kept
+  const char* count_of;              // the field is the length of this list of the named input
+                                     // (a key path, "[]" standing for the current element:
+                                     // "tie_back", "soil.layer", "py_curve[].points"); "" otherwise
+  const char* fallback;  // left out of the named input, it takes the value of this field
+                         // of the same place ("unit_weight" for "unit_weight_bottom"); "" none
 };
 
 // One record of the input data file.

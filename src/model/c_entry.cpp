@@ -6,18 +6,14 @@
 #include <fstream>
 #include <string>
 
+#include "engine/entry.h"
 #include "korven.h"
 #include "model/load.h"
 #include "model/templates.h"
 
 namespace {
 
-void copy_message(const std::string& text, char* message, int32_t size) {
-  if (message == nullptr || size <= 0) return;
-  const size_t n = std::min(text.size(), static_cast<size_t>(size - 1));
-  std::memcpy(message, text.data(), n);
-  message[n] = '\0';
-}
+using korven::copy_message;
 
 bool write_text(const char* path, const std::string& text, char* message, int32_t size) {
   std::ofstream out(path, std::ios::binary);
@@ -32,11 +28,8 @@ bool write_text(const char* path, const std::string& text, char* message, int32_
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) int32_t KORVEN_CONVERT(const char* input,
-                                                                         int32_t form,
-                                                                         const char* output,
-                                                                         char* message,
-                                                                         int32_t size) {
+extern "C" __attribute__((visibility("default"))) int32_t KORVEN_CONVERT(
+    const char* input, int32_t form, const char* output, char* message, int32_t size) {
   try {
     if (input == nullptr || output == nullptr) {
       copy_message("no input or output file given", message, size);
@@ -63,11 +56,8 @@ extern "C" __attribute__((visibility("default"))) int32_t KORVEN_CONVERT(const c
   return 1;
 }
 
-extern "C" __attribute__((visibility("default"))) int32_t KORVEN_TEMPLATE(const char* kind,
-                                                                          int32_t si,
-                                                                          const char* output,
-                                                                          char* message,
-                                                                          int32_t size) {
+extern "C" __attribute__((visibility("default"))) int32_t KORVEN_TEMPLATE(
+    const char* kind, int32_t si, const char* output, char* message, int32_t size) {
   try {
     if (kind == nullptr || output == nullptr) {
       copy_message("no kind or output file given", message, size);

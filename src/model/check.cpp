@@ -65,7 +65,9 @@ class Checker {
 
  private:
   // A length along the wall (in | m) in ft or m.
-  std::string length(double v) const { return si_ ? fixed(v, 2) + " m" : fixed(v / 12.0, 2) + " ft"; }
+  std::string length(double v) const {
+    return si_ ? fixed(v, 2) + " m" : fixed(v / 12.0, 2) + " ft";
+  }
   // A depth of a section or support (ft | m).
   std::string depth(double v) const { return fixed(v, 2) + (si_ ? " m" : " ft"); }
   // A depth of a section or support in the wall's length unit.
@@ -92,8 +94,8 @@ class Checker {
     line("  wall: " + length(wall_) + " long, " + std::to_string(int(wall->number("NINC"))) +
          " increments of " + sig(wall->number("DX")) + (si_ ? " m" : " in") + "; height " +
          length(wall->number("HWALL")));
-    line("  earth pressure: " + word_of(*control, "KEP") + "; p-y curves: " +
-         word_of(*control, "KPYGEN"));
+    line("  earth pressure: " + word_of(*control, "KEP") +
+         "; p-y curves: " + word_of(*control, "KPYGEN"));
 
     const DeckRecord* soilwall = prob.find("SOILWALL");
     hf_ = -1;
@@ -112,9 +114,10 @@ class Checker {
         for (const char* f : {"DEQ", "BEXT", "HEXT"}) {
           const double v = r->number(f);
           if (v > 0 && v < kSmallestMillimetres) {
-            warn(*r, f, "a cross-section dimension of " + sig(v) +
-                            " mm looks like metres; cross-section dimensions are in mm (" +
-                            sig(v) + " m is " + sig(v * 1000) + " mm)");
+            warn(*r, f,
+                 "a cross-section dimension of " + sig(v) +
+                     " mm looks like metres; cross-section dimensions are in mm (" + sig(v) +
+                     " m is " + sig(v * 1000) + " mm)");
           }
         }
       }
@@ -123,11 +126,11 @@ class Checker {
 
   void soil(const DeckProblem& prob, const DeckRecord& sw) {
     hf_ = sw.number("HF");
-    line("  excavation: " + length(hf_) + " below the wall top; embedment " +
-         length(wall_ - hf_));
+    line("  excavation: " + length(hf_) + " below the wall top; embedment " + length(wall_ - hf_));
     if (hf_ > wall_) {
-      warn(sw, "HF", "the free height " + length(hf_) + " lies below the wall tip at " +
-                         length(wall_) + (si_ && hf_ > 100 * wall_ ? "; it looks like millimetres" : ""));
+      warn(sw, "HF",
+           "the free height " + length(hf_) + " lies below the wall tip at " + length(wall_) +
+               (si_ && hf_ > 100 * wall_ ? "; it looks like millimetres" : ""));
     } else {
       feet_in_inches(sw, "HF", "free height");
     }
@@ -143,9 +146,10 @@ class Checker {
              " side");
       }
       if (si_ && z > 100 * wall_) {
-        warn(sw, f, std::string("the ") + side + "-side water table at " + length(z) +
-                        " lies far below the wall tip at " + length(wall_) +
-                        "; it looks like millimetres (this value is in metres)");
+        warn(sw, f,
+             std::string("the ") + side + "-side water table at " + length(z) +
+                 " lies far below the wall tip at " + length(wall_) +
+                 "; it looks like millimetres (this value is in metres)");
       } else if (z <= wall_) {
         feet_in_inches(sw, f, std::string(side) + "-side water table");
       }
@@ -173,8 +177,9 @@ class Checker {
         weight(*r, gam);
         const double angle = r->number(phi);
         if ((type == 4 || type == 5) && (angle < 0 || angle > kLargestFrictionAngle)) {
-          warn(*r, phi, "a friction angle of " + sig(angle) +
-                            " deg is outside 0 to 50 degrees; friction angles are in degrees");
+          warn(*r, phi,
+               "a friction angle of " + sig(angle) +
+                   " deg is outside 0 to 50 degrees; friction angles are in degrees");
         }
       }
     }
@@ -224,9 +229,10 @@ class Checker {
   void feet_in_inches(const DeckRecord& r, const char* field, const std::string& what) {
     const double v = r.number(field);
     if (si_ || !(v > 0) || v >= kFeetShare * wall_ || v * 12 > wall_) return;
-    warn(r, field, "a " + what + " of " + sig(v) + " in (" + fixed(v / 12, 2) +
-                       " ft) looks like feet: this value is in inches (" + sig(v) + " ft is " +
-                       sig(v * 12) + " in)");
+    warn(r, field,
+         "a " + what + " of " + sig(v) + " in (" + fixed(v / 12, 2) +
+             " ft) looks like feet: this value is in inches (" + sig(v) + " ft is " + sig(v * 12) +
+             " in)");
   }
 
   void surcharge(const DeckRecord& r) {
@@ -234,9 +240,10 @@ class Checker {
     for (const char* f : {"SX", "SWIDTH"}) {
       const double v = r.number(f);
       if (v > 0 && v < kSmallestMillimetres) {
-        warn(r, f, "a surcharge distance of " + sig(v) +
-                       " mm looks like metres; surcharge distances are in mm (" + sig(v) +
-                       " m is " + sig(v * 1000) + " mm)");
+        warn(r, f,
+             "a surcharge distance of " + sig(v) +
+                 " mm looks like metres; surcharge distances are in mm (" + sig(v) + " m is " +
+                 sig(v * 1000) + " mm)");
       }
     }
   }
@@ -252,13 +259,15 @@ class Checker {
       if (!si_ && d <= wall_) message += "; it looks like inches: support depths are in feet";
       warn(r, "DEPTH", message);
     } else if (hf_ >= 0 && z > hf_) {
-      warn(r, "DEPTH", std::string("the ") + kind + " at " + depth(d) +
-                           " lies below the excavation line at " + length(hf_));
+      warn(r, "DEPTH",
+           std::string("the ") + kind + " at " + depth(d) + " lies below the excavation line at " +
+               length(hf_));
     }
     const double angle = r.number("ANGLE");
     if (angle < -90 || angle > 90) {
-      warn(r, "ANGLE", "an inclination of " + sig(angle) +
-                           " deg is steeper than vertical; angles are in degrees");
+      warn(r, "ANGLE",
+           "an inclination of " + sig(angle) +
+               " deg is steeper than vertical; angles are in degrees");
     }
   }
 
@@ -275,8 +284,9 @@ class Checker {
 CheckReport check_deck(const Deck& deck) {
   CheckReport report = Checker(deck).run();
   if (!deck.ended_early.empty()) {
-    report.warnings.push_back({deck.problems.size(), deck.name,
-                               deck.ended_early + "; a run that gets there stops with an input error"});
+    report.warnings.push_back(
+        {deck.problems.size(), deck.name,
+         deck.ended_early + "; a run that gets there stops with an input error"});
   }
   return report;
 }

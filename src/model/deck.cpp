@@ -28,7 +28,8 @@ size_t field_index(const RecordSpec& spec, const char* field) {
 
 const RecordSpec& spec_of(const char* name) {
   const RecordSpec* spec = find_record(name);
-  if (spec == nullptr) throw std::logic_error(std::string("record not in the field table: ") + name);
+  if (spec == nullptr)
+    throw std::logic_error(std::string("record not in the field table: ") + name);
   return *spec;
 }
 
@@ -54,13 +55,12 @@ class Walker {
       } catch (const EndOfInput&) {
         more = false;
         const size_t n = deck.problems.size();
-        deck.ended_early =
-            problem_->records.empty()
-                ? "the file ends where problem " + std::to_string(n) +
-                      " should start (the continuation code of problem " + std::to_string(n - 1) +
-                      " asks for another)"
-                : "the file ends inside problem " + std::to_string(n) + ", after record " +
-                      problem_->records.back().spec->name;
+        deck.ended_early = problem_->records.empty()
+                               ? "the file ends where problem " + std::to_string(n) +
+                                     " should start (the continuation code of problem " +
+                                     std::to_string(n - 1) + " asks for another)"
+                               : "the file ends inside problem " + std::to_string(n) +
+                                     ", after record " + problem_->records.back().spec->name;
         if (problem_->records.empty()) deck.problems.pop_back();
       }
       source_.end_problem();
@@ -238,7 +238,7 @@ class Walker {
 
   RecordSource& source_;
   DeckProblem* problem_ = nullptr;
-  std::map<std::string, double> last_;  // last value of each record's field ("WALL#7")
+  std::map<std::string, double> last_;            // last value of each record's field ("WALL#7")
   std::map<std::string, std::string> last_text_;  // the same for text fields
 };
 

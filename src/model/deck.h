@@ -61,9 +61,9 @@ std::string locate(const Deck& deck, const DeckRecord& record, size_t field, siz
 // key path of the named input ("soil.layer[1].unit_weight", problems
 // numbered from 1, lists from 0).
 struct InputFault {
-  int line = 0;          // classic file line (1-based), 0 when none
-  std::string path;      // key path in the named input, "" when none
-  std::string message;   // what is wrong and what to do
+  int line = 0;         // classic file line (1-based), 0 when none
+  std::string path;     // key path in the named input, "" when none
+  std::string message;  // what is wrong and what to do
 };
 
 // Thrown by the readers of this layer.

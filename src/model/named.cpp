@@ -384,7 +384,8 @@ class NamedSource : public RecordSource {
       if (record_with(place, key) != nullptr || key == kContinueKey) continue;
       bool list = false;
       for (const RecordSpec& r : record_table()) {
-        const std::string inner = std::string(place).empty() ? key + "[]" : std::string(place) + "." + key + "[]";
+        const std::string inner =
+            std::string(place).empty() ? key + "[]" : std::string(place) + "." + key + "[]";
         list = list || inner == r.place;
       }
       if (list) continue;
@@ -543,19 +544,20 @@ class NamedSource : public RecordSource {
         }
       }
     }
-    fault(path, "unknown key" + (close.empty() ? std::string() : "; did you mean \"" + close + "\"?") +
+    fault(path, "unknown key" +
+                    (close.empty() ? std::string() : "; did you mean \"" + close + "\"?") +
                     " (korven reference lists every key)");
   }
 
-  std::vector<const json*> problems_;  // each problem's table
-  bool multi_ = false;                 // the document holds a list of problems
-  size_t next_ = 0;                    // index of the next problem
-  const json* problem_ = nullptr;      // the current problem's table
-  std::string prefix_;                 // path of the current problem ("problem[1]" or "")
-  bool si_ = false;                    // the current problem is in SI units
-  std::set<std::string> used_;         // key paths a record took
-  std::set<std::string> seen_;         // fields ("WALL#7") given in some problem so far
-  std::map<std::string, double> last_; // their last values
+  std::vector<const json*> problems_;   // each problem's table
+  bool multi_ = false;                  // the document holds a list of problems
+  size_t next_ = 0;                     // index of the next problem
+  const json* problem_ = nullptr;       // the current problem's table
+  std::string prefix_;                  // path of the current problem ("problem[1]" or "")
+  bool si_ = false;                     // the current problem is in SI units
+  std::set<std::string> used_;          // key paths a record took
+  std::set<std::string> seen_;          // fields ("WALL#7") given in some problem so far
+  std::map<std::string, double> last_;  // their last values
 };
 
 }  // namespace

@@ -35,7 +35,8 @@ json field_schema(const FieldSpec& f) {
     for (const FieldOption& o : f.options) binary = binary && (o.value == 0 || o.value == 1);
     if (binary) any.push_back({{"type", "boolean"}});
   } else if (en[0] != '\0') {
-    any.push_back({{"type", "string"}, {"pattern", "^\\s*[-+]?[0-9.]+([eE][-+]?[0-9]+)?\\s*\\S.*$"}});
+    any.push_back(
+        {{"type", "string"}, {"pattern", "^\\s*[-+]?[0-9.]+([eE][-+]?[0-9]+)?\\s*\\S.*$"}});
   }
   s["anyOf"] = any;
   if (f.has_default) s["default"] = f.default_value;
@@ -63,9 +64,8 @@ json& object_at(json& schema, const std::string& key, bool list) {
 }  // namespace
 
 json named_schema() {
-  json problem = {{"type", "object"},
-                  {"properties", json::object()},
-                  {"additionalProperties", false}};
+  json problem = {
+      {"type", "object"}, {"properties", json::object()}, {"additionalProperties", false}};
   for (const RecordSpec& r : record_table()) {
     // Walk the place down to the table of its fields.
     std::vector<std::pair<std::string, bool>> segs;
@@ -124,16 +124,15 @@ json named_schema() {
                   "stages) in the list \"problem\". Numbers are in the unit of the field in the "
                   "problem's unit system, or texts with a unit (\"30 ft\", \"18 kN/m3\")."},
                  {"$defs", {{"problem", problem}}},
-                 {"oneOf",
-                  json::array({{{"$ref", "#/$defs/problem"}},
-                               {{"type", "object"},
-                                {"required", json::array({"problem"})},
-                                {"additionalProperties", false},
-                                {"properties",
-                                 {{"problem",
-                                   {{"type", "array"},
-                                    {"minItems", 1},
-                                    {"items", {{"$ref", "#/$defs/problem"}}}}}}}}})}};
+                 {"oneOf", json::array({{{"$ref", "#/$defs/problem"}},
+                                        {{"type", "object"},
+                                         {"required", json::array({"problem"})},
+                                         {"additionalProperties", false},
+                                         {"properties",
+                                          {{"problem",
+                                            {{"type", "array"},
+                                             {"minItems", 1},
+                                             {"items", {{"$ref", "#/$defs/problem"}}}}}}}}})}};
   return schema;
 }
 

@@ -261,14 +261,15 @@ std::string template_toml(const std::string& kind, bool si) {
     if (kind == t.kind) what = t.what;
   }
   const Deck deck = read_classic(template_records(kind, si));
-  std::string head = std::string("# korven: ") + what + (si ? ", in SI units" : ", in English units") +
-                     ".\n"
-                     "# Every value is in the unit named in its comment; a text with a unit is\n"
-                     "# taken too (\"30 ft\", \"9.5 m\", \"120 pcf\", \"18 kN/m3\"). Lists of tables\n"
-                     "# ([[soil.layer]], [[tie_back]], ...) hold one entry per item.\n"
-                     "#   korven check FILE       what korven understands, and values that look wrong\n"
-                     "#   korven run FILE         the analysis\n"
-                     "#   korven reference        every record and key, with units and options\n\n";
+  std::string head =
+      std::string("# korven: ") + what + (si ? ", in SI units" : ", in English units") +
+      ".\n"
+      "# Every value is in the unit named in its comment; a text with a unit is\n"
+      "# taken too (\"30 ft\", \"9.5 m\", \"120 pcf\", \"18 kN/m3\"). Lists of tables\n"
+      "# ([[soil.layer]], [[tie_back]], ...) hold one entry per item.\n"
+      "#   korven check FILE       what korven understands, and values that look wrong\n"
+      "#   korven run FILE         the analysis\n"
+      "#   korven reference        every record and key, with units and options\n\n";
   return head + write_toml(to_named(deck));
 }
 

@@ -1,14 +1,14 @@
 #include "model/toml_io.h"
 
+#include <toml++/toml.h>
+
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
-#include <charconv>
 #include <cstring>
 #include <sstream>
 #include <string_view>
-
-#include <toml++/toml.h>
 
 #include "input/fields.h"
 #include "model/deck.h"
@@ -253,11 +253,11 @@ std::string ascii_for_reader(const std::string& text) {
           (in == In::Basic || in == In::MultiBasic) && !after_backslash && !skipping;
       uint32_t code = 0;
       if (!escapable || !decode_utf8(std::string_view(text).substr(start, i - start), code)) {
-        throw InputFaultError{InputFault{
-            line, "",
-            "column " + std::to_string(start - line_start + 1) +
-                ": a character beyond ASCII is taken only in a double-quoted text or a "
-                "comment, written in UTF-8"}};
+        throw InputFaultError{
+            InputFault{line, "",
+                       "column " + std::to_string(start - line_start + 1) +
+                           ": a character beyond ASCII is taken only in a double-quoted text or a "
+                           "comment, written in UTF-8"}};
       }
       char escape[16];
       std::snprintf(escape, sizeof escape, code > 0xFFFF ? "\\U%08X" : "\\u%04X", code);

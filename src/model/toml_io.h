@@ -5,16 +5,15 @@
 #pragma once
 
 #include <map>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
-
-#include <nlohmann/json.hpp>
 
 namespace korven::model {
 
 // A named tree and where each of its key paths stands in the text.
 struct NamedText {
-  nlohmann::ordered_json tree;                                  // the named tree
+  nlohmann::ordered_json tree;                          // the named tree
   std::map<std::string, std::pair<int, int>> position;  // key path -> line, column (1-based)
 };
 

@@ -15,12 +15,7 @@
 
 namespace {
 
-void copy_text(const std::string& text, char* message, int32_t size) {
-  if (message == nullptr || size <= 0) return;
-  const size_t n = std::min(text.size(), static_cast<size_t>(size - 1));
-  std::memcpy(message, text.data(), n);
-  message[n] = '\0';
-}
+using korven::copy_message;
 
 // Runs a classic input, or a named one through its classic translation,
 // which is kept in the output folder as NAME.toml.dat (or .json.dat) while
@@ -39,7 +34,7 @@ int32_t run_input(const char* input, const char* output_dir, int32_t flags, char
   try {
     classic = model::render(model::load_input(input), model::InputForm::Classic);
   } catch (const model::LoadError& e) {
-    copy_text(e.what(), message, size);
+    copy_message(e.what(), message, size);
     return KORVEN_INPUT_ERROR;
   }
   std::error_code ec;
@@ -49,7 +44,7 @@ int32_t run_input(const char* input, const char* output_dir, int32_t flags, char
   out << classic;
   out.close();
   if (!out) {
-    copy_text("cannot write " + translation.string(), message, size);
+    copy_message("cannot write " + translation.string(), message, size);
     return KORVEN_INPUT_ERROR;
   }
   std::string stem = in.stem().string();
@@ -68,7 +63,7 @@ extern "C" __attribute__((visibility("default"))) int32_t KORVEN_RUN(const char*
     try {
       return run_input(input, output_dir, flags, message, size, nullptr, nullptr);
     } catch (...) {
-      copy_text("internal error", message, size);
+      copy_message("internal error", message, size);
       return KORVEN_INPUT_ERROR;
     }
   }
@@ -90,29 +85,20 @@ extern "C" __attribute__((visibility("default"))) int32_t KORVEN_RUN(const char*
       model.message = text;
       std::ofstream out(base + ".results.json", std::ios::binary);
       // Compact: the file is for programs, and every byte costs a caller's run.
-      out << korven::results::results_json(model).dump(
-                 -1, ' ', false, nlohmann::json::error_handler_t::replace)
+      out << korven::results::results_json(model).dump(-1, ' ', false,
+                                                       nlohmann::json::error_handler_t::replace)
           << "\n";
       out.close();
       if (!out) {
         const std::string failed = "cannot write " + base + ".results.json";
-        if (message != nullptr && size > 0) {
-          std::strncpy(message, failed.c_str(), static_cast<size_t>(size - 1));
-          message[size - 1] = '\0';
-        }
+        copy_message(failed, message, size);
         return status == KORVEN_COMPLETED ? KORVEN_INPUT_ERROR : status;
       }
     }
-    if (message != nullptr && size > 0) {
-      std::strncpy(message, text.c_str(), static_cast<size_t>(size - 1));
-      message[size - 1] = '\0';
-    }
+    copy_message(text, message, size);
     return status;
   } catch (...) {
-    if (message != nullptr && size > 0) {
-      std::strncpy(message, "internal error", static_cast<size_t>(size - 1));
-      message[size - 1] = '\0';
-    }
+    copy_message("internal error", message, size);
     return KORVEN_INPUT_ERROR;
   }
 }

@@ -25,10 +25,10 @@ static int failures = 0;
   } while (0)
 
 struct job {
-  const char *input;    /* input data file */
-  char dir[1024];       /* output folder */
-  int32_t status;       /* what KORVEN_RUN returned */
-  char message[256];    /* its closing message */
+  const char *input; /* input data file */
+  char dir[1024];    /* output folder */
+  int32_t status;    /* what KORVEN_RUN returned */
+  char message[256]; /* its closing message */
 };
 
 static void *run_job(void *arg) {
@@ -62,8 +62,8 @@ static void output_path(char *out, size_t size, const char *dir, const char *inp
   const char *dot;
   name = name != NULL ? name + 1 : input;
   dot = strrchr(name, '.');
-  snprintf(out, size, "%s/%.*s%s", dir, (int)(dot != NULL ? dot - name : (long)strlen(name)),
-           name, ext);
+  snprintf(out, size, "%s/%.*s%s", dir, (int)(dot != NULL ? dot - name : (long)strlen(name)), name,
+           ext);
 }
 
 static int same_file(const char *a, const char *b) {
@@ -159,6 +159,7 @@ int main(int argc, char **argv) {
       CHECK(same_file(pa, pt));
     }
   }
-  if (failures == 0) printf("%d runs on %d threads gave what each gives alone\n", n * ROUNDS, n * ROUNDS);
+  if (failures == 0)
+    printf("%d runs on %d threads gave what each gives alone\n", n * ROUNDS, n * ROUNDS);
   return failures == 0 ? 0 : 1;
 }
