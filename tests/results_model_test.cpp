@@ -2,6 +2,8 @@
 // plot-data file of the same run read back: the same problems, blocks, rows
 // and curves, within the digits the file prints; and the model's values are
 // the store's own, not the file's.
+#include <dirent.h>
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -351,3 +353,40 @@ TEST(ResultsModel, JsonOfAModelWithoutResults) {
 
 }  // namespace
 }  // namespace korven::results
+
+namespace korven::testing {
+namespace {
+
+// The text the library writes is the JSON document of the model, value for
+// value, for every golden case (numbers read back to the same doubles).
+TEST(ResultsJsonText, IsTheDocumentOfTheModel) {
+  const std::string golden = std::string(KORVEN_SOURCE_DIR) + "/tests/golden";
+  size_t cases = 0;
+  if (DIR* d = opendir(golden.c_str())) {
+    while (dirent* e = readdir(d)) {
+      const std::string name = e->d_name;
+      const std::string input = read_file(golden + "/" + name + "/input.dat");
+      if (name[0] == '.' || input.empty()) continue;
+      SCOPED_TRACE(name);
+      results::ResultsCollector collector;
+      auto store = std::make_unique<Store>();
+      store->run.observer = [&](ProblemEvent event, const Store& st) {
+        collector.observe(event, st);
+      };
+      const RunOutput out = run_case(input, store.get());
+      results::ResultsModel model = collector.take();
+      model.input = "input.dat";
+      model.status = out.status;
+      model.message = out.message;
+      const nlohmann::json tree = results::results_json(model);
+      const nlohmann::json text = nlohmann::json::parse(results::results_json_text(model));
+      EXPECT_EQ(text, tree);
+      ++cases;
+    }
+    closedir(d);
+  }
+  EXPECT_GE(cases, 10u);
+}
+
+}  // namespace
+}  // namespace korven::testing

@@ -84,10 +84,9 @@ extern "C" __attribute__((visibility("default"))) int32_t KORVEN_RUN(const char*
       model.status = status;
       model.message = text;
       std::ofstream out(base + ".results.json", std::ios::binary);
-      // Compact: the file is for programs, and every byte costs a caller's run.
-      out << korven::results::results_json(model).dump(-1, ' ', false,
-                                                       nlohmann::json::error_handler_t::replace)
-          << "\n";
+      // Written straight from the model: building the JSON tree first would
+      // cost a caller's run more than its analysis.
+      out << korven::results::results_json_text(model) << "\n";
       out.close();
       if (!out) {
         const std::string failed = "cannot write " + base + ".results.json";

@@ -1,5 +1,9 @@
 #include "results/results_json.h"
 
+#include <charconv>
+#include <cmath>
+#include <string_view>
+
 #include "korven.h"
 
 namespace korven::results {
@@ -181,6 +185,98 @@ nlohmann::json results_json(const ResultsModel& model) {
           {"status", model.status},
           {"ending", status_text(model.status)},
           {"message", model.message}};
+}
+
+namespace {
+
+// Appends one cell: a number in its shortest text that reads back the same,
+// anything else (texts, booleans, null) as the JSON library writes it.
+void put_cell(std::string& out, const nlohmann::json& cell) {
+  char buf[40];
+  if (cell.is_number_float()) {
+    const double v = cell.get<double>();
+    if (!std::isfinite(v)) {
+      out += "null";  // as the JSON library writes a value that is no number
+      return;
+    }
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    std::string_view text(buf, static_cast<size_t>(r.ptr - buf));
+    out += text;
+    // A whole number keeps a point, so that it reads back as a real.
+    if (text.find_first_of(".eE") == std::string_view::npos) out += ".0";
+    return;
+  }
+  if (cell.is_number_integer()) {
+    const auto r = std::to_chars(buf, buf + sizeof buf, cell.get<int64_t>());
+    out.append(buf, static_cast<size_t>(r.ptr - buf));
+    return;
+  }
+  out += cell.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+void put_text(std::string& out, const std::string& text) {
+  out += nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+void put_texts(std::string& out, const std::vector<std::string>& texts) {
+  out += '[';
+  for (size_t k = 0; k < texts.size(); ++k) {
+    if (k > 0) out += ',';
+    put_text(out, texts[k]);
+  }
+  out += ']';
+}
+
+}  // namespace
+
+std::string results_json_text(const ResultsModel& model) {
+  std::string out = "{\"problems\":[";
+  const std::vector<PlotProblem>& blocks = model.blocks.problems;
+  for (size_t i = 0; i < blocks.size(); ++i) {
+    const PlotProblem& p = blocks[i];
+    const ProblemSummary* s = i < model.summaries.size() ? &model.summaries[i] : nullptr;
+    if (i > 0) out += ',';
+    out += "{\"number\":" + std::to_string(i + 1);
+    out += ",\"iunit\":" + std::to_string(s != nullptr ? s->iunit : p.units());
+    out += std::string(",\"results\":") + (p.results ? "true" : "false");
+    out += ",\"tables\":{";
+    bool first = true;
+    for (const Table& t : problem_tables(p, s)) {
+      if (!first) out += ',';
+      first = false;
+      put_text(out, t.name);
+      out += ":{\"columns\":";
+      put_texts(out, t.columns);
+      out += ",\"units\":";
+      put_texts(out, t.units);
+      out += ",\"rows\":[";
+      for (size_t r = 0; r < t.rows.size(); ++r) {
+        if (r > 0) out += ',';
+        out += '[';
+        for (size_t c = 0; c < t.rows[r].size(); ++c) {
+          if (c > 0) out += ',';
+          put_cell(out, t.rows[r][c]);
+        }
+        out += ']';
+      }
+      out += "]}";
+    }
+    out += '}';
+    if (s != nullptr) {
+      out += ",\"summary\":";
+      out += summary_json(*s).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    }
+    out += '}';
+  }
+  out += "],\"input\":";
+  put_text(out, model.input);
+  out += ",\"status\":" + std::to_string(model.status);
+  out += ",\"ending\":";
+  put_text(out, status_text(model.status));
+  out += ",\"message\":";
+  put_text(out, model.message);
+  out += "}";
+  return out;
 }
 
 }  // namespace korven::results

@@ -31,4 +31,10 @@ nlohmann::json summary_json(const ProblemSummary& s);
 // status, ending and closing message. Every number as the model holds it.
 nlohmann::json results_json(const ResultsModel& model);
 
+// The same document as text, written straight from the model: the tables,
+// which hold nearly all of it, without building the JSON tree first (the
+// library writes it after every run of a caller). Invalid UTF-8 in texts is
+// replaced, as the program's exports do.
+std::string results_json_text(const ResultsModel& model);
+
 }  // namespace korven::results
