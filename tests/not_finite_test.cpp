@@ -218,9 +218,8 @@ namespace {
 // Rock and weak rock curves are checked before their points are printed, as
 // every other criterion's are.
 TEST(RockCurves, WhosePointsAreNotFiniteAreAnInputError) {
-  const std::string input =
-      edited("weak-rock", "0.08 1000.0 0.0 0.0005 100000.0 50.0\n0.08",
-             "0.08 1000.0 0.0 1e308 100000.0 50.0\n0.08");
+  const std::string input = edited("weak-rock", "0.08 1000.0 0.0 0.0005 100000.0 50.0\n0.08",
+                                   "0.08 1000.0 0.0 1e308 100000.0 50.0\n0.08");
   const auto out = testing::run_case(input);
   EXPECT_EQ(out.status, KORVEN_INPUT_ERROR) << out.message;
   EXPECT_NE(out.message.find("p-y curve at depth"), std::string::npos) << out.message;
@@ -242,6 +241,26 @@ TEST(SpecifiedPressure, WhoseStationLoadIsNotFiniteIsAnInputError) {
   EXPECT_EQ(out.message.rfind("record EPPOINT 5, field 2 `PEP`", 0), 0u) << out.message;
   EXPECT_EQ(non_finite_word(out.plot), "");
   EXPECT_EQ(non_finite_word(out.report), "");
+}
+
+}  // namespace
+}  // namespace korven
+
+namespace korven {
+namespace {
+
+// The last guard: a value no check foresaw that is not a number ends the run
+// before a file holds it (here a silt's cohesion in the p-y echo).
+TEST(OutputFiles, NeverHoldAValueThatIsNotANumber) {
+  const std::string input =
+      edited("silt", "0.066 3.0 30.0 0.0 0.0 0.0", "0.066 1e308 30.0 0.01 0.0 0.0");
+  const auto out = testing::run_case(input);
+  EXPECT_EQ(out.status, KORVEN_INPUT_ERROR) << out.message;
+  EXPECT_NE(out.message.find("beyond what the engine can compute"), std::string::npos)
+      << out.message;
+  for (const std::string* text : {&out.report, &out.plot, &out.monitor}) {
+    EXPECT_EQ(non_finite_word(*text), "");
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "engine/files.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -104,15 +105,36 @@ void OutFile::print_with(Write&& write) {
   flush_if_full();
 }
 
+namespace {
+
+// No output file holds a value that is not a number. The engine checks the
+// values it makes where they are made and names the input field behind them;
+// this is the last guard, for a value no check foresaw.
+template <class Values>
+void refuse_non_finite(const Values& values) {
+  for (const Value& v : values) {
+    if (v.kind == Value::Kind::Real && !std::isfinite(v.r)) {
+      input_error(
+          "a result to be written is not a finite number: a value of the input is beyond what "
+          "the engine can compute");
+    }
+  }
+}
+
+}  // namespace
+
 void OutFile::print(std::string_view layout_text, std::initializer_list<Value> values) {
+  refuse_non_finite(values);
   print_with([&](std::string& out) { format_to(out, layout(layout_text), values); });
 }
 
 void OutFile::print(std::string_view layout_text, const std::vector<Value>& values) {
+  refuse_non_finite(values);
   print_with([&](std::string& out) { format_to(out, layout(layout_text), values); });
 }
 
 void OutFile::print_free(std::initializer_list<Value> values) {
+  refuse_non_finite(values);
   print_with([&](std::string& out) { free_line_to(out, values); });
 }
 
@@ -122,7 +144,10 @@ void OutFile::write_blanks(int n) {
 
 void OutFile::write_int(int w, long long v) { line_ += edit_I(v, w); }
 
-void OutFile::write_real(int w, int d, double x) { line_ += real_field(w, d, x); }
+void OutFile::write_real(int w, int d, double x) {
+  refuse_non_finite(std::initializer_list<Value>{x});
+  line_ += real_field(w, d, x);
+}
 
 void OutFile::write_text(std::string_view text) { line_ += text; }
 
