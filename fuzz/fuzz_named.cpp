@@ -51,7 +51,7 @@ bool same_value(const DeckValue& a, const DeckValue& b) {
 }
 
 bool same_record(const DeckRecord& a, const DeckRecord& b) {
-  if (a.spec != b.spec || a.where != b.where || a.values.size() != b.values.size()) return false;
+  if (a.def != b.def || a.where != b.where || a.values.size() != b.values.size()) return false;
   for (size_t k = 0; k < a.values.size(); ++k) {
     if (!same_value(a.values[k], b.values[k])) return false;
   }
@@ -67,8 +67,8 @@ std::string difference(const Deck& a, const Deck& b) {
     if (ra.size() != rb.size()) return "the number of records of problem " + std::to_string(p);
     for (size_t r = 0; r < ra.size(); ++r) {
       if (same_record(ra[r], rb[r])) continue;
-      std::string out = "problem " + std::to_string(p) + ", record " + std::to_string(r) + " " +
-                        ra[r].spec->name;
+      std::string out =
+          "problem " + std::to_string(p) + ", record " + std::to_string(r) + " " + ra[r].def->name;
       for (size_t k = 0; k < ra[r].values.size() && k < rb[r].values.size(); ++k) {
         const DeckValue& x = ra[r].values[k];
         const DeckValue& y = rb[r].values[k];
@@ -105,7 +105,7 @@ Deck read_back(const std::string& text, InputForm form, const std::string& sourc
 // nulls: the deck then takes it as its next record.
 bool cut_inside_a_problem(const Deck& deck, const std::string& classic) {
   if (deck.problems.empty() || deck.problems.back().records.empty()) return true;
-  const char* last = deck.problems.back().records.back().spec->name;
+  const char* last = deck.problems.back().records.back().def->name;
   if (std::strcmp(last, "CONTINUE") != 0 && std::strcmp(last, "WALL") != 0) return true;
   Deck longer;
   try {
@@ -125,9 +125,9 @@ bool cut_inside_a_problem(const Deck& deck, const std::string& classic) {
 Deck as_named(Deck deck) {
   for (auto& problem : deck.problems) {
     for (DeckRecord& r : problem.records) {
-      if (r.spec->tuple || std::strcmp(r.spec->name, "CONTINUE") == 0) continue;
+      if (r.def->tuple || std::strcmp(r.def->name, "CONTINUE") == 0) continue;
       for (size_t k = 0; k < r.values.size(); ++k) {
-        const korven::FieldSpec& f = r.spec->fields[k];
+        const korven::FieldDef& f = r.def->fields[k];
         if (f.name[0] == '\0') r.values[k] = DeckValue{true, 0.0, ""};
         if (f.count_of[0] != '\0') r.values[k].given = true;
       }
@@ -142,10 +142,10 @@ bool out_of_range(const Deck& deck) {
   for (const auto& problem : deck.problems) {
     for (const DeckRecord& r : problem.records) {
       for (size_t k = 0; k < r.values.size(); ++k) {
-        const korven::FieldSpec& f = r.spec->fields[k];
+        const korven::FieldDef& f = r.def->fields[k];
         const DeckValue& v = r.values[k];
         if (f.type == korven::FieldType::Text || f.count_of[0] != '\0' || !v.given) continue;
-        if ((f.name[0] != '\0' || r.spec->tuple) && (v.number < f.min || v.number > f.max)) {
+        if ((f.name[0] != '\0' || r.def->tuple) && (v.number < f.min || v.number > f.max)) {
           return true;
         }
       }

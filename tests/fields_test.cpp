@@ -75,18 +75,18 @@ std::set<std::string> check_reads(const std::string& input, const std::string& w
                                  int line) {
     const std::string where = what + " line " + std::to_string(line) + " " + std::string(record);
     seen.emplace(record);
-    const RecordSpec* spec = find_record(record);
-    ASSERT_NE(spec, nullptr) << where << ": not in the field table";
+    const RecordDef* def = find_record(record);
+    ASSERT_NE(def, nullptr) << where << ": not in the field table";
     if (fields.empty()) {
-      EXPECT_TRUE(spec->fixed_text) << where << ": a text line, but the table has a record";
-      ASSERT_EQ(spec->fields.size(), 1u) << where;
-      EXPECT_EQ(spec->fields[0].type, FieldType::Text) << where;
+      EXPECT_TRUE(def->fixed_text) << where << ": a text line, but the table has a record";
+      ASSERT_EQ(def->fields.size(), 1u) << where;
+      EXPECT_EQ(def->fields[0].type, FieldType::Text) << where;
       return;
     }
-    EXPECT_FALSE(spec->fixed_text) << where << ": a record, but the table has a text line";
-    ASSERT_EQ(spec->fields.size(), fields.size()) << where << ": number of fields";
+    EXPECT_FALSE(def->fixed_text) << where << ": a record, but the table has a text line";
+    ASSERT_EQ(def->fields.size(), fields.size()) << where << ": number of fields";
     for (size_t k = 0; k < fields.size(); ++k) {
-      EXPECT_EQ(type_name(spec->fields[k].type), std::string(type_name(type_of(fields[k]))))
+      EXPECT_EQ(type_name(def->fields[k].type), std::string(type_name(type_of(fields[k]))))
           << where << " " << describe_field(record, k);
     }
   };
@@ -114,9 +114,10 @@ TEST(FieldTable, AgreesWithEveryRecordTheSampleInputsRead) {
     const std::set<std::string> s = check_reads(input, path, false);
     seen.insert(s.begin(), s.end());
   }
-  const std::set<std::string> s = check_reads(testing::read_file(kRareRecords), "rare records", true);
+  const std::set<std::string> s =
+      check_reads(testing::read_file(kRareRecords), "rare records", true);
   seen.insert(s.begin(), s.end());
-  for (const RecordSpec& r : record_table()) {
+  for (const RecordDef& r : record_table()) {
     EXPECT_EQ(seen.count(r.name), 1u) << r.name << " is read by no sample input";
   }
 }
@@ -132,7 +133,7 @@ bool nonlinear_only(const std::string& r) { return r.rfind("NL", 0) == 0; }
 
 TEST(FieldTable, RecordNamesAreUniqueAndTheFileOrderIsKept) {
   std::set<std::string> names;
-  for (const RecordSpec& r : record_table()) {
+  for (const RecordDef& r : record_table()) {
     EXPECT_TRUE(names.insert(r.name).second) << r.name;
     EXPECT_EQ(find_record(r.name), &r) << r.name;
     EXPECT_NE(std::string(r.title), "") << r.name;
@@ -149,11 +150,11 @@ TEST(FieldTable, RecordNamesAreUniqueAndTheFileOrderIsKept) {
 TEST(FieldTable, NamesAreUniqueWithinAPlace) {
   struct Seen {
     std::string record;
-    const FieldSpec* field;
+    const FieldDef* field;
   };
   std::map<std::string, std::map<std::string, Seen>> places;
-  for (const RecordSpec& r : record_table()) {
-    for (const FieldSpec& f : r.fields) {
+  for (const RecordDef& r : record_table()) {
+    for (const FieldDef& f : r.fields) {
       const std::string name = f.name;
       if (name.empty()) continue;
       auto [it, fresh] = places[r.place].emplace(name, Seen{r.name, &f});
@@ -168,8 +169,8 @@ TEST(FieldTable, NamesAreUniqueWithinAPlace) {
     }
   }
   // The two ends of a tapered section take the same names.
-  const RecordSpec* top = find_record("XSTOP1");
-  const RecordSpec* bottom = find_record("XSBOT1");
+  const RecordDef* top = find_record("XSTOP1");
+  const RecordDef* bottom = find_record("XSBOT1");
   ASSERT_TRUE(top != nullptr && bottom != nullptr);
   ASSERT_EQ(top->fields.size(), bottom->fields.size());
   for (size_t k = 0; k < top->fields.size(); ++k) {
@@ -180,13 +181,13 @@ TEST(FieldTable, NamesAreUniqueWithinAPlace) {
 TEST(FieldTable, CountsFallbacksAndOptionsPointAtWhatExists) {
   std::set<std::string> places;
   std::map<std::string, std::set<std::string>> names;  // per place
-  for (const RecordSpec& r : record_table()) {
+  for (const RecordDef& r : record_table()) {
     places.insert(r.place);
-    for (const FieldSpec& f : r.fields) names[r.place].insert(f.name);
+    for (const FieldDef& f : r.fields) names[r.place].insert(f.name);
   }
-  for (const RecordSpec& r : record_table()) {
+  for (const RecordDef& r : record_table()) {
     for (size_t k = 0; k < r.fields.size(); ++k) {
-      const FieldSpec& f = r.fields[k];
+      const FieldDef& f = r.fields[k];
       const std::string what = std::string(r.name) + " " + describe_field(r.name, k);
       EXPECT_NE(std::string(f.meaning), "") << what;
       if (f.count_of[0] != '\0') {
@@ -325,9 +326,9 @@ TEST(FieldTable, UnitsOfFieldsTheEngineConverts) {
       {"NLREBAR", "AREB", UnitKind::SectionArea},
   };
   for (const auto& c : cases) {
-    const RecordSpec* r = find_record(c.record);
+    const RecordDef* r = find_record(c.record);
     ASSERT_NE(r, nullptr) << c.record;
-    const auto f = std::find_if(r->fields.begin(), r->fields.end(), [&](const FieldSpec& s) {
+    const auto f = std::find_if(r->fields.begin(), r->fields.end(), [&](const FieldDef& s) {
       return std::string(s.classic) == c.classic;
     });
     ASSERT_NE(f, r->fields.end()) << c.record << " " << c.classic;
@@ -344,7 +345,7 @@ struct Values {
   std::vector<double> reals;
   std::vector<std::string> texts;
   std::vector<Field> fields;
-  explicit Values(const RecordSpec& r)
+  explicit Values(const RecordDef& r)
       : ints(r.fields.size()), reals(r.fields.size()), texts(r.fields.size()) {
     for (size_t k = 0; k < r.fields.size(); ++k) {
       switch (r.fields[k].type) {
@@ -364,7 +365,7 @@ struct Values {
 
 // The message a read of the record ends with, after `skip` lines of the text.
 std::string read_message(const char* record, const std::string& text, int skip) {
-  const RecordSpec* r = find_record(record);
+  const RecordDef* r = find_record(record);
   if (r == nullptr) return std::string("no record ") + record;
   Values v(*r);
   InputFile in;

@@ -107,7 +107,7 @@ TEST(NamedModel, TheConverterWalksTheRecordsTheReaderTakes) {
     const Deck deck = model::parse_input(text, InputForm::Classic, path);
     std::vector<std::pair<std::string, int>> walked;
     for (const auto& p : deck.problems) {
-      for (const auto& r : p.records) walked.emplace_back(r.spec->name, r.line);
+      for (const auto& r : p.records) walked.emplace_back(r.def->name, r.line);
     }
     // The reader stops at the first fault of a run; up to there the two agree.
     ASSERT_LE(read.size(), walked.size());
@@ -315,9 +315,9 @@ TEST(Check, WarnsWhereAValueLooksTypedInTheWrongUnit) {
     Deck deck = base;
     bool set = false;
     for (auto& r : deck.problems[0].records) {
-      if (std::strcmp(r.spec->name, c.record) != 0) continue;
-      for (size_t k = 0; k < r.spec->fields.size(); ++k) {
-        if (std::strcmp(r.spec->fields[k].classic, c.field) == 0) {
+      if (std::strcmp(r.def->name, c.record) != 0) continue;
+      for (size_t k = 0; k < r.def->fields.size(); ++k) {
+        if (std::strcmp(r.def->fields[k].classic, c.field) == 0) {
           r.values[k].number = c.value;
           set = true;
         }
@@ -333,7 +333,7 @@ TEST(Check, WarnsWhereAValueLooksTypedInTheWrongUnit) {
   // Soil that stops above the tip.
   Deck deck = base;
   for (auto& r : deck.problems[0].records) {
-    if (std::strcmp(r.spec->name, "LAYER") == 0)
+    if (std::strcmp(r.def->name, "LAYER") == 0)
       r.values[2].number = std::min(r.values[2].number, wall * 0.7);
   }
   EXPECT_NE(model::warning_lines(model::check_deck(deck)).find("soil ends"), std::string::npos);

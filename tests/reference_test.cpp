@@ -66,11 +66,11 @@ TEST(InputReference, CheckedInDocumentIsTheGeneratedOne) {
 
 TEST(InputReference, MarkdownHasEveryRecordInFileOrderWithAllItsFields) {
   const std::string md = reference_markdown();
-  const std::vector<RecordSpec>& table = record_table();
+  const std::vector<RecordDef>& table = record_table();
   ASSERT_FALSE(table.empty());
   size_t at = 0;
   for (size_t i = 0; i < table.size(); ++i) {
-    const RecordSpec& r = table[i];
+    const RecordDef& r = table[i];
     SCOPED_TRACE(r.name);
     const size_t start = md.find("\n### " + std::string(r.name) + "\n", at);
     ASSERT_NE(start, std::string::npos) << "missing or out of file order";
@@ -78,7 +78,7 @@ TEST(InputReference, MarkdownHasEveryRecordInFileOrderWithAllItsFields) {
     const size_t end = md.find("\n#", start + 1);
     const std::string section = md.substr(start, end - start);
     EXPECT_TRUE(has(section, r.presence));
-    for (const FieldSpec& f : r.fields) {
+    for (const FieldDef& f : r.fields) {
       if (*f.classic) {
         EXPECT_TRUE(has(section, "`" + std::string(f.classic) + "`")) << f.classic;
       }
@@ -120,12 +120,12 @@ TEST(InputReference, MarkdownTablesKeepTheirColumns) {
 }
 
 TEST(InputReference, TextShowsOneRecordWhateverTheCaseOfItsName) {
-  for (const RecordSpec& r : record_table()) {
+  for (const RecordDef& r : record_table()) {
     SCOPED_TRACE(r.name);
     for (const std::string& asked : {std::string(r.name), lower(r.name), " " + lower(r.name)}) {
       const std::string text = reference_text(asked);
       EXPECT_EQ(text.rfind(std::string(r.name) + ": " + r.title + "\n", 0), 0u) << text;
-      for (const FieldSpec& f : r.fields) {
+      for (const FieldDef& f : r.fields) {
         if (*f.classic) {
           EXPECT_TRUE(has(text, f.classic));
         }
@@ -146,7 +146,7 @@ TEST(InputReference, TextShowsOneRecordWhateverTheCaseOfItsName) {
 // A place that is also a record's name ("wall") shows that record.
 TEST(InputReference, TextFindsTheRecordsOfAPlaceOfTheNamedInput) {
   size_t places = 0;
-  for (const RecordSpec& r : record_table()) {
+  for (const RecordDef& r : record_table()) {
     const std::string place = without_list_marks(r.place);
     if (place.empty() || find_record(place) != nullptr) continue;
     ++places;
@@ -161,7 +161,7 @@ TEST(InputReference, TextFindsTheRecordsOfAPlaceOfTheNamedInput) {
 TEST(InputReference, TextIndexListsEveryRecordInFileOrder) {
   const std::string index = reference_text("");
   size_t at = 0;
-  for (const RecordSpec& r : record_table()) {
+  for (const RecordDef& r : record_table()) {
     const size_t k = index.find("\n  " + std::string(r.name) + " ", at);
     ASSERT_NE(k, std::string::npos) << r.name;
     at = k + 1;

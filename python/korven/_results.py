@@ -180,8 +180,8 @@ def _frames(problems):
     except ImportError as exc:
         raise ImportError("to_pandas needs pandas (Debian: python3-pandas)") from exc
     frames = {}
-    for name, spec in TABLES.items():
-        columns = ["problem"] + [c for c, _ in spec]
+    for name, table_columns in TABLES.items():
+        columns = ["problem"] + [c for c, _ in table_columns]
         rows, units = [], {}
         for problem in problems:
             table = problem._tables.get(name)
@@ -196,7 +196,7 @@ def _frames(problems):
         # Problems of one run in different unit systems give both units.
         frame.attrs["units"] = dict({"problem": ""}, **{
             c: " | ".join(units.get(c, [_table_units(name, 1)[i]]))
-            for i, (c, _) in enumerate(spec)})
+            for i, (c, _) in enumerate(table_columns)})
         frames[name] = frame
     return frames
 

@@ -16,7 +16,7 @@ namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-// Builds one FieldSpec a step at a time, so that each row of the table
+// Builds one FieldDef a step at a time, so that each row of the table
 // names only what sets the field apart.
 class Make {
  public:
@@ -52,10 +52,10 @@ class Make {
     return *this;
   }
   // Implicit, so that a row of the table reads as a list of fields.
-  operator FieldSpec() const { return f_; }
+  operator FieldDef() const { return f_; }
 
  private:
-  FieldSpec f_;
+  FieldDef f_;
 };
 
 Make integer(const char* classic, const char* name, const char* meaning,
@@ -92,19 +92,19 @@ std::vector<FieldOption> off_on(const char* off, const char* on) {
   return {{0, "off", off}, {1, "on", on}};
 }
 
-RecordSpec record(const char* name, const char* title, const char* presence, const char* place,
-                  std::vector<FieldSpec> fields) {
-  return RecordSpec{name, title, presence, place, false, false, std::move(fields)};
+RecordDef record(const char* name, const char* title, const char* presence, const char* place,
+                 std::vector<FieldDef> fields) {
+  return RecordDef{name, title, presence, place, false, false, std::move(fields)};
 }
 
-RecordSpec tuple(const char* name, const char* title, const char* presence, const char* place,
-                 std::vector<FieldSpec> fields) {
-  return RecordSpec{name, title, presence, place, false, true, std::move(fields)};
+RecordDef tuple(const char* name, const char* title, const char* presence, const char* place,
+                std::vector<FieldDef> fields) {
+  return RecordDef{name, title, presence, place, false, true, std::move(fields)};
 }
 
-RecordSpec text_line(const char* name, const char* title, const char* presence, const char* place,
-                     FieldSpec field) {
-  return RecordSpec{name, title, presence, place, true, false, {std::move(field)}};
+RecordDef text_line(const char* name, const char* title, const char* presence, const char* place,
+                    FieldDef field) {
+  return RecordDef{name, title, presence, place, true, false, {std::move(field)}};
 }
 
 // AISC shape codes; any other code is a generic AISC section, a tube or a
@@ -119,9 +119,9 @@ std::vector<FieldOption> row_kinds() {
           {2, "continued", "the values vary linearly from this row's station to the next row's"}};
 }
 
-std::vector<RecordSpec> problem_records() {
+std::vector<RecordDef> problem_records() {
   using U = UnitKind;
-  std::vector<RecordSpec> t;
+  std::vector<RecordDef> t;
 
   // The problem's opening records.
   t.push_back(text_line("TITLE", "title of the problem", "once per problem, first", "",
@@ -252,7 +252,7 @@ std::vector<RecordSpec> problem_records() {
   t.push_back(text_line("XSNAME", "name of a cross section", "once per cross section, after XSHEAD",
                         "cross_section[]",
                         text("XSNAME", "name", "name of the cross section", 80)));
-  const auto end_dimensions = [](bool top) -> std::vector<FieldSpec> {
+  const auto end_dimensions = [](bool top) -> std::vector<FieldDef> {
     return {
         real(top ? "DEQ" : "DEQB", "equivalent_diameter",
              "equivalent diameter (external for a pipe)", U::SectionLength),
@@ -272,8 +272,8 @@ std::vector<RecordSpec> problem_records() {
             .by_default(0.0),
     };
   };
-  const auto end_stiffness = [](bool top) -> std::vector<FieldSpec> {
-    std::vector<FieldSpec> f = {
+  const auto end_stiffness = [](bool top) -> std::vector<FieldDef> {
+    std::vector<FieldDef> f = {
         unused_real(),
         unused_real(),
         unused_real(),
@@ -469,7 +469,7 @@ std::vector<RecordSpec> problem_records() {
                U::Pressure)
               .by_default(0.0),
       }));
-  const auto point = []() -> std::vector<FieldSpec> {
+  const auto point = []() -> std::vector<FieldDef> {
     return {
         unused_real("unused_1"),
         real("", "diameter", "diameter", U::SectionLength),
@@ -649,8 +649,8 @@ std::vector<RecordSpec> problem_records() {
           real("RREST", "rotational_stiffness", "stiffness of rotational resistance", U::Moment)
               .by_default(0.0),
       }));
-  const auto support = [](bool tie) -> std::vector<FieldSpec> {
-    std::vector<FieldSpec> f = {
+  const auto support = [](bool tie) -> std::vector<FieldDef> {
+    std::vector<FieldDef> f = {
         real("DEPTH", "depth", "depth of the connection below the wall top", U::Depth),
         real("AREA", "area", "cross-section area of one support", U::Area),
         real("EMOD", "modulus", "elastic modulus of the support", U::Modulus),
@@ -797,7 +797,7 @@ std::vector<RecordSpec> problem_records() {
           real("LTOP", "top", "depth of the top of the layer below the wall top", U::Length),
           real("LBOT", "bottom", "depth of the bottom of the layer below the wall top", U::Length),
       }));
-  const auto layer_values = [](bool top) -> std::vector<FieldSpec> {
+  const auto layer_values = [](bool top) -> std::vector<FieldDef> {
     const auto value = [top](const char* classic_top, const char* classic_bottom,
                              const char* name_top, const char* name_bottom, const char* meaning,
                              UnitKind unit) {
@@ -806,7 +806,7 @@ std::vector<RecordSpec> problem_records() {
       if (!top) f.falls_back_to(name_top);
       return f;
     };
-    std::vector<FieldSpec> f = {
+    std::vector<FieldDef> f = {
         value("GAM", "GAMB", "unit_weight", "unit_weight_bottom", "total unit weight",
               U::UnitWeight)
             .range("0 or more", 0),
@@ -957,15 +957,15 @@ const char* unit_kind_name(UnitKind kind) {
   return "";
 }
 
-const std::vector<RecordSpec>& record_table() {
-  static const std::vector<RecordSpec> table = problem_records();
+const std::vector<RecordDef>& record_table() {
+  static const std::vector<RecordDef> table = problem_records();
   return table;
 }
 
-const RecordSpec* find_record(std::string_view name) {
-  static const std::unordered_map<std::string_view, const RecordSpec*> index = [] {
-    std::unordered_map<std::string_view, const RecordSpec*> m;
-    for (const RecordSpec& r : record_table()) m.emplace(r.name, &r);
+const RecordDef* find_record(std::string_view name) {
+  static const std::unordered_map<std::string_view, const RecordDef*> index = [] {
+    std::unordered_map<std::string_view, const RecordDef*> m;
+    for (const RecordDef& r : record_table()) m.emplace(r.name, &r);
     return m;
   }();
   const auto it = index.find(name);
@@ -973,9 +973,9 @@ const RecordSpec* find_record(std::string_view name) {
 }
 
 std::string describe_field(std::string_view record, size_t k) {
-  const RecordSpec* r = find_record(record);
+  const RecordDef* r = find_record(record);
   if (r == nullptr || k >= r->fields.size()) return "";
-  const FieldSpec& f = r->fields[k];
+  const FieldDef& f = r->fields[k];
   std::string out = "field " + std::to_string(k + 1);
   if (f.classic[0] != '\0') out += std::string(" `") + f.classic + "`";
   return out + " (" + f.meaning + ")";

@@ -25,7 +25,7 @@ enum class FieldType {
 enum class UnitKind {
   None,             // a plain number without unit (factor, ratio, strain, multiplier)
   Count,            // a number of items
-  Switch,           // an integer code with listed meanings (see FieldSpec::options)
+  Switch,           // an integer code with listed meanings (see FieldDef::options)
   Station,          // a station number along the wall (0 at the top)
   Length,           // length along the wall, deflection, width: in | m
   Depth,            // depth of a section or support below the wall top: ft | m
@@ -61,7 +61,7 @@ struct FieldOption {
 };
 
 // One field of a record.
-struct FieldSpec {
+struct FieldDef {
   const char* classic;   // classic name ("KIT"); "" for a field without one
   const char* name;      // readable name in the named input ("iteration_limit");
                          // "" for a field that is read and not used
@@ -83,7 +83,7 @@ struct FieldSpec {
 };
 
 // One record of the input data file.
-struct RecordSpec {
+struct RecordDef {
   const char* name;      // classic record name, as the reader's messages print it ("WALL")
   const char* title;     // what it holds, in a few words
   const char* presence;  // when and how often it appears, in words
@@ -92,14 +92,14 @@ struct RecordSpec {
   bool fixed_text;       // a fixed-width text line rather than a free-format record
   bool tuple;            // the record is one element of a list of plain arrays in the
                          // named input ([y, p]), its fields in order
-  std::vector<FieldSpec> fields;
+  std::vector<FieldDef> fields;
 };
 
 // Every record, in file order within a problem.
-const std::vector<RecordSpec>& record_table();
+const std::vector<RecordDef>& record_table();
 
 // The record of that classic name, or nullptr.
-const RecordSpec* find_record(std::string_view name);
+const RecordDef* find_record(std::string_view name);
 
 // "field 8 `KIT` (iteration limit)" for field index k (0-based) of a record,
 // or "" when the record or field is not in the table.

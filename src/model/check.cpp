@@ -23,8 +23,8 @@ constexpr double kSmallestMillimetres = 10.0;
 constexpr double kLargestFrictionAngle = 50.0;  // deg
 
 size_t index_of(const DeckRecord& r, const char* classic) {
-  for (size_t k = 0; k < r.spec->fields.size(); ++k) {
-    if (std::strcmp(r.spec->fields[k].classic, classic) == 0) return k;
+  for (size_t k = 0; k < r.def->fields.size(); ++k) {
+    if (std::strcmp(r.def->fields[k].classic, classic) == 0) return k;
   }
   return 0;
 }
@@ -46,7 +46,7 @@ std::string sig(double v) {
 
 std::string word_of(const DeckRecord& r, const char* classic) {
   const size_t k = index_of(r, classic);
-  const FieldSpec& f = r.spec->fields[k];
+  const FieldDef& f = r.def->fields[k];
   const int v = static_cast<int>(r.values[k].number);
   for (const FieldOption& o : f.options) {
     if (o.value == v) return o.word;

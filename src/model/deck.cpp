@@ -18,19 +18,18 @@
 namespace korven::model {
 namespace {
 
-size_t field_index(const RecordSpec& spec, const char* field) {
-  for (size_t k = 0; k < spec.fields.size(); ++k) {
-    const FieldSpec& f = spec.fields[k];
+size_t field_index(const RecordDef& def, const char* field) {
+  for (size_t k = 0; k < def.fields.size(); ++k) {
+    const FieldDef& f = def.fields[k];
     if (std::strcmp(f.classic, field) == 0 || std::strcmp(f.name, field) == 0) return k;
   }
-  return spec.fields.size();
+  return def.fields.size();
 }
 
-const RecordSpec& spec_of(const char* name) {
-  const RecordSpec* spec = find_record(name);
-  if (spec == nullptr)
-    throw std::logic_error(std::string("record not in the field table: ") + name);
-  return *spec;
+const RecordDef& def_of(const char* name) {
+  const RecordDef* def = find_record(name);
+  if (def == nullptr) throw std::logic_error(std::string("record not in the field table: ") + name);
+  return *def;
 }
 
 // The reader stops at a count beyond its tables: nothing after it is read.
@@ -60,7 +59,7 @@ class Walker {
                                      " should start (the continuation code of problem " +
                                      std::to_string(n - 1) + " asks for another)"
                                : "the file ends inside problem " + std::to_string(n) +
-                                     ", after record " + problem_->records.back().spec->name;
+                                     ", after record " + problem_->records.back().def->name;
         if (problem_->records.empty()) deck.problems.pop_back();
       }
       source_.end_problem();
@@ -72,13 +71,13 @@ class Walker {
  private:
   // Reads the next record into the problem and resolves its values.
   const DeckRecord& read(const char* name, std::vector<int> where = {}) {
-    const RecordSpec& spec = spec_of(name);
+    const RecordDef& def = def_of(name);
     DeckRecord r;
-    r.spec = &spec;
+    r.def = &def;
     r.where = std::move(where);
-    r.values.assign(spec.fields.size(), DeckValue{});
-    source_.next(spec, r.where, r);
-    for (size_t k = 0; k < spec.fields.size(); ++k) {
+    r.values.assign(def.fields.size(), DeckValue{});
+    source_.next(def, r.where, r);
+    for (size_t k = 0; k < def.fields.size(); ++k) {
       DeckValue& v = r.values[k];
       const std::string key = std::string(name) + '#' + std::to_string(k);
       if (v.given) {
@@ -282,7 +281,7 @@ void trim(std::string& text) {
 }
 
 // Refuses a text of a record that the named forms could not hold.
-void check_text(const RecordSpec& spec, const std::string& text, int line) {
+void check_text(const RecordDef& def, const std::string& text, int line) {
   const char* why = nullptr;
   if (!valid_utf8(text)) {
     why = "the text is not UTF-8; save the file as UTF-8 (plain ASCII is UTF-8 too)";
@@ -290,7 +289,7 @@ void check_text(const RecordSpec& spec, const std::string& text, int line) {
     why = "the text holds a carriage return; a text is one line";
   }
   if (why != nullptr) {
-    throw InputFaultError{InputFault{line, "", std::string("record ") + spec.name + ": " + why}};
+    throw InputFaultError{InputFault{line, "", std::string("record ") + def.name + ": " + why}};
   }
 }
 
@@ -302,28 +301,28 @@ class ClassicSource : public RecordSource {
   // A file whose last problem asks for another but ends there ends the deck.
   bool more_problems() override { return !in_.at_end(); }
 
-  void next(const RecordSpec& spec, const std::vector<int>&, DeckRecord& out) override {
+  void next(const RecordDef& def, const std::vector<int>&, DeckRecord& out) override {
     // The file ends where the reader stopped: records it never reached are
     // not part of the deck.
     if (in_.at_end()) throw EndOfInput{};
     try {
-      if (spec.fixed_text) {
-        const int width = spec.fields.empty() ? 80 : spec.fields[0].width;
-        std::string text = in_.read_text(spec.name, width);
+      if (def.fixed_text) {
+        const int width = def.fields.empty() ? 80 : def.fields[0].width;
+        std::string text = in_.read_text(def.name, width);
         trim(text);
         out.line = in_.line_number();
-        check_text(spec, text, out.line);
+        check_text(def, text, out.line);
         out.values[0].given = true;
         out.values[0].text = std::move(text);
         return;
       }
-      std::vector<int> ints(spec.fields.size(), 0);
-      std::vector<double> reals(spec.fields.size(), 0.0);
-      std::vector<std::string> texts(spec.fields.size());
+      std::vector<int> ints(def.fields.size(), 0);
+      std::vector<double> reals(def.fields.size(), 0.0);
+      std::vector<std::string> texts(def.fields.size());
       std::vector<Field> fields;
-      fields.reserve(spec.fields.size());
-      for (size_t k = 0; k < spec.fields.size(); ++k) {
-        const FieldSpec& f = spec.fields[k];
+      fields.reserve(def.fields.size());
+      for (size_t k = 0; k < def.fields.size(); ++k) {
+        const FieldDef& f = def.fields[k];
         if (f.type == FieldType::Int) {
           fields.emplace_back(ints[k]);
         } else if (f.type == FieldType::Real) {
@@ -333,13 +332,13 @@ class ClassicSource : public RecordSource {
         }
       }
       ReadInfo info;
-      in_.read(spec.name, fields, &info);
+      in_.read(def.name, fields, &info);
       out.line = info.first_line;
-      for (size_t k = 0; k < spec.fields.size(); ++k) {
+      for (size_t k = 0; k < def.fields.size(); ++k) {
         DeckValue& v = out.values[k];
         v.given = info.given[k];
         if (!v.given) continue;
-        const FieldSpec& f = spec.fields[k];
+        const FieldDef& f = def.fields[k];
         if (f.type == FieldType::Int) {
           v.number = ints[k];
         } else if (f.type == FieldType::Real) {
@@ -347,7 +346,7 @@ class ClassicSource : public RecordSource {
         } else {
           v.text = texts[k];
           trim(v.text);
-          check_text(spec, v.text, out.line);
+          check_text(def, v.text, out.line);
         }
       }
     } catch (const RunEnd& end) {
@@ -374,19 +373,19 @@ std::string real_text(double v) {
 }  // namespace
 
 double DeckRecord::number(const char* field) const {
-  const size_t k = field_index(*spec, field);
+  const size_t k = field_index(*def, field);
   if (k >= values.size()) throw std::logic_error(std::string("no field ") + field);
   return values[k].number;
 }
 
 bool DeckRecord::given(const char* field) const {
-  const size_t k = field_index(*spec, field);
+  const size_t k = field_index(*def, field);
   return k < values.size() && values[k].given;
 }
 
 const DeckRecord* DeckProblem::find(const char* record) const {
   for (const DeckRecord& r : records) {
-    if (std::strcmp(r.spec->name, record) == 0) return &r;
+    if (std::strcmp(r.def->name, record) == 0) return &r;
   }
   return nullptr;
 }
@@ -394,7 +393,7 @@ const DeckRecord* DeckProblem::find(const char* record) const {
 std::vector<const DeckRecord*> DeckProblem::all(const char* record) const {
   std::vector<const DeckRecord*> out;
   for (const DeckRecord& r : records) {
-    if (std::strcmp(r.spec->name, record) == 0) out.push_back(&r);
+    if (std::strcmp(r.def->name, record) == 0) out.push_back(&r);
   }
   return out;
 }
@@ -416,7 +415,7 @@ std::string write_classic(const Deck& deck) {
   std::string out;
   for (const DeckProblem& p : deck.problems) {
     for (const DeckRecord& r : p.records) {
-      if (r.spec->fixed_text) {
+      if (r.def->fixed_text) {
         out += r.values[0].text;
         out += '\n';
         continue;
@@ -430,7 +429,7 @@ std::string write_classic(const Deck& deck) {
         const DeckValue& v = r.values[k];
         if (k > 0) line += v.given && r.values[k - 1].given ? " " : ",";
         if (!v.given) continue;
-        const FieldSpec& f = r.spec->fields[k];
+        const FieldDef& f = r.def->fields[k];
         if (f.type == FieldType::Int) {
           line += std::to_string(static_cast<long long>(v.number));
         } else if (f.type == FieldType::Real) {

@@ -23,11 +23,11 @@ struct DeckValue {
 
 // One record as read.
 struct DeckRecord {
-  const RecordSpec* spec = nullptr;  // what the record holds
-  std::vector<int> where;            // index of each enclosing list of its place (0-based):
-                                     // cross section, level, point...
-  std::vector<DeckValue> values;     // one per field of spec
-  int line = 0;                      // first line in the classic file; 0 when not from one
+  const RecordDef* def = nullptr;  // what the record holds
+  std::vector<int> where;          // index of each enclosing list of its place (0-based):
+                                   // cross section, level, point...
+  std::vector<DeckValue> values;   // one per field of def
+  int line = 0;                    // first line in the classic file; 0 when not from one
 
   // The value of the field of that classic or readable name (resolved).
   double number(const char* field) const;
@@ -81,10 +81,10 @@ class RecordSource {
   virtual ~RecordSource() = default;
   // True when another problem starts (before its TITLE).
   virtual bool more_problems() = 0;
-  // Fills out.values (and out.line) for the next record, `spec`, at the list
+  // Fills out.values (and out.line) for the next record, `def`, at the list
   // indices `where`; values not given keep given = false. Throws
   // InputFaultError when it cannot.
-  virtual void next(const RecordSpec& spec, const std::vector<int>& where, DeckRecord& out) = 0;
+  virtual void next(const RecordDef& def, const std::vector<int>& where, DeckRecord& out) = 0;
   // Called after each problem.
   virtual void end_problem() {}
 };

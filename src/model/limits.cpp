@@ -14,17 +14,17 @@ std::string count_text(double v) {
   return buf;
 }
 
-std::string field_name(const FieldSpec& f) { return *f.classic != '\0' ? f.classic : f.name; }
+std::string field_name(const FieldDef& f) { return *f.classic != '\0' ? f.classic : f.name; }
 
 }  // namespace
 
 std::string over_limit(const Deck& deck) {
   for (const DeckProblem& problem : deck.problems) {
     for (const DeckRecord& r : problem.records) {
-      if (r.spec == nullptr) continue;
+      if (r.def == nullptr) continue;
       double supports = 0;  // tie backs and struts the record counts
-      for (size_t k = 0; k < r.spec->fields.size() && k < r.values.size(); ++k) {
-        const FieldSpec& f = r.spec->fields[k];
+      for (size_t k = 0; k < r.def->fields.size() && k < r.values.size(); ++k) {
+        const FieldDef& f = r.def->fields[k];
         const double v = r.values[k].number;
         if (f.unit == UnitKind::Count && std::isfinite(f.max) && v > f.max) {
           return field_name(f) + " = " + count_text(v) + "; at most " + count_text(f.max);

@@ -31,8 +31,8 @@ std::pair<int, int> position_of(const NamedText& named, std::string path) {
 std::string locate(const Deck& deck, const DeckRecord& record, size_t field, size_t problem) {
   if (record.line > 0 && deck.positions.empty()) {
     std::string out =
-        deck.name + ":" + std::to_string(record.line) + ": record " + record.spec->name;
-    const std::string f = describe_field(record.spec->name, field);
+        deck.name + ":" + std::to_string(record.line) + ": record " + record.def->name;
+    const std::string f = describe_field(record.def->name, field);
     if (!f.empty()) out += ", " + f;
     return out;
   }

@@ -97,7 +97,7 @@ const json* find_element(const json& root, const std::vector<Segment>& segs,
 }
 
 // The list a count field counts, as segments and the indices of its record.
-std::vector<Segment> count_segments(const FieldSpec& f) { return split_place(f.count_of); }
+std::vector<Segment> count_segments(const FieldDef& f) { return split_place(f.count_of); }
 
 // The continuation code that the order of the problems gives.
 int derived_continue(bool last, double nstage) {
@@ -105,7 +105,7 @@ int derived_continue(bool last, double nstage) {
   return nstage == 1 ? 2 : 1;
 }
 
-json value_json(const FieldSpec& f, const DeckValue& v) {
+json value_json(const FieldDef& f, const DeckValue& v) {
   if (!v.given) return kKeep;
   if (f.type == FieldType::Text) return v.text;
   if (f.type == FieldType::Int) {
@@ -119,7 +119,7 @@ json value_json(const FieldSpec& f, const DeckValue& v) {
 }
 
 // True when a field with a fallback would take this value if left out.
-bool same_as_fallback(const RecordSpec& spec, const FieldSpec& f, const json& elem,
+bool same_as_fallback(const RecordDef& def, const FieldDef& f, const json& elem,
                       const json& value) {
   // -0.0 equals 0.0, but is a value of its own: it is written.
   const auto same_sign = [&](const json& other) {
@@ -129,9 +129,9 @@ bool same_as_fallback(const RecordSpec& spec, const FieldSpec& f, const json& el
   if (elem.contains(f.fallback)) {
     return elem[f.fallback] == value && same_sign(elem[f.fallback]);
   }
-  for (const RecordSpec& r : record_table()) {
-    if (std::strcmp(r.place, spec.place) != 0) continue;
-    for (const FieldSpec& g : r.fields) {
+  for (const RecordDef& r : record_table()) {
+    if (std::strcmp(r.place, def.place) != 0) continue;
+    for (const FieldDef& g : r.fields) {
       if (std::strcmp(g.name, f.fallback) == 0) {
         return g.has_default && value.is_number() && value.get<double>() == g.default_value &&
                same_sign(json(g.default_value));
@@ -142,11 +142,11 @@ bool same_as_fallback(const RecordSpec& spec, const FieldSpec& f, const json& el
 }
 
 // The field a field falls back to, when that one has a default.
-const FieldSpec* fallback_default(const RecordSpec& spec, const FieldSpec& f) {
+const FieldDef* fallback_default(const RecordDef& def, const FieldDef& f) {
   if (f.fallback[0] == '\0') return nullptr;
-  for (const RecordSpec& r : record_table()) {
-    if (std::strcmp(r.place, spec.place) != 0) continue;
-    for (const FieldSpec& g : r.fields) {
+  for (const RecordDef& r : record_table()) {
+    if (std::strcmp(r.place, def.place) != 0) continue;
+    for (const FieldDef& g : r.fields) {
       if (std::strcmp(g.name, f.fallback) == 0) return g.has_default ? &g : nullptr;
     }
   }
@@ -177,7 +177,7 @@ void prune(json& j) {
   }
 }
 
-bool is_default(const FieldSpec& f, const DeckValue& v) {
+bool is_default(const FieldDef& f, const DeckValue& v) {
   return v.given && f.type != FieldType::Text && f.has_default && v.number == f.default_value &&
          !std::signbit(v.number);
 }
@@ -188,7 +188,7 @@ std::string lower(std::string s) {
 }
 
 // Words of a field's options, for messages: "\"sand\", \"silt\"".
-std::string option_words(const FieldSpec& f) {
+std::string option_words(const FieldDef& f) {
   std::string out;
   for (const FieldOption& o : f.options) {
     if (!out.empty()) out += ", ";
@@ -198,10 +198,10 @@ std::string option_words(const FieldSpec& f) {
 }
 
 // Every record whose place is `place` and which has a field named `key`.
-const RecordSpec* record_with(std::string_view place, std::string_view key) {
-  for (const RecordSpec& r : record_table()) {
+const RecordDef* record_with(std::string_view place, std::string_view key) {
+  for (const RecordDef& r : record_table()) {
     if (place != r.place) continue;
-    for (const FieldSpec& f : r.fields) {
+    for (const FieldDef& f : r.fields) {
       if (key == f.name) return &r;
     }
   }
@@ -259,20 +259,20 @@ class NamedSource : public RecordSource {
     return true;
   }
 
-  void next(const RecordSpec& spec, const std::vector<int>& where, DeckRecord& out) override {
-    const std::vector<Segment> segs = split_place(spec.place);
+  void next(const RecordDef& def, const std::vector<int>& where, DeckRecord& out) override {
+    const std::vector<Segment> segs = split_place(def.place);
     const std::string base = path_text(segs, where, prefix_);
     const json* elem = find_element(*problem_, segs, where);
-    if (std::strcmp(spec.name, "CONTINUE") == 0) {
+    if (std::strcmp(def.name, "CONTINUE") == 0) {
       continuation(out);
       return;
     }
-    if (spec.tuple) {
-      tuple(spec, elem, base, out);
+    if (def.tuple) {
+      tuple(def, elem, base, out);
       return;
     }
-    for (size_t k = 0; k < spec.fields.size(); ++k) {
-      field(spec, k, where, elem, base, out.values[k]);
+    for (size_t k = 0; k < def.fields.size(); ++k) {
+      field(def, k, where, elem, base, out.values[k]);
     }
   }
 
@@ -309,24 +309,24 @@ class NamedSource : public RecordSource {
     return it == last_.end() ? 0.0 : it->second;
   }
 
-  void tuple(const RecordSpec& spec, const json* elem, const std::string& path, DeckRecord& out) {
+  void tuple(const RecordDef& def, const json* elem, const std::string& path, DeckRecord& out) {
     if (elem == nullptr || !elem->is_array()) {
-      fault(path, "expected a list of " + std::to_string(spec.fields.size()) + " values");
+      fault(path, "expected a list of " + std::to_string(def.fields.size()) + " values");
     }
-    if (elem->size() != spec.fields.size()) {
-      fault(path, "expected " + std::to_string(spec.fields.size()) + " values, found " +
+    if (elem->size() != def.fields.size()) {
+      fault(path, "expected " + std::to_string(def.fields.size()) + " values, found " +
                       std::to_string(elem->size()));
     }
     used_.insert(path);
-    for (size_t k = 0; k < spec.fields.size(); ++k) {
-      convert(spec, k, (*elem)[k], path + "[" + std::to_string(k) + "]", out.values[k]);
+    for (size_t k = 0; k < def.fields.size(); ++k) {
+      convert(def, k, (*elem)[k], path + "[" + std::to_string(k) + "]", out.values[k]);
     }
   }
 
-  void field(const RecordSpec& spec, size_t k, const std::vector<int>& where, const json* elem,
+  void field(const RecordDef& def, size_t k, const std::vector<int>& where, const json* elem,
              const std::string& base, DeckValue& v) {
-    const FieldSpec& f = spec.fields[k];
-    const std::string seen_key = std::string(spec.name) + '#' + std::to_string(k);
+    const FieldDef& f = def.fields[k];
+    const std::string seen_key = std::string(def.name) + '#' + std::to_string(k);
     if (f.name[0] == '\0') {
       // Read and not used: any value does, and a plain 0 reads best.
       v.given = true;
@@ -343,11 +343,11 @@ class NamedSource : public RecordSource {
       count(f, where, value, path, v);
     } else if (value != nullptr) {
       used_.insert(path);
-      convert(spec, k, *value, path, v);
+      convert(def, k, *value, path, v);
     } else if (f.fallback[0] != '\0' && elem != nullptr && elem->is_object() &&
                elem->contains(f.fallback)) {
-      convert(spec, k, (*elem)[f.fallback], join(base, f.fallback), v);
-    } else if (const FieldSpec* g = fallback_default(spec, f)) {
+      convert(def, k, (*elem)[f.fallback], join(base, f.fallback), v);
+    } else if (const FieldDef* g = fallback_default(def, f)) {
       v.given = true;
       v.number = g->default_value;
     } else if (f.has_default) {
@@ -360,13 +360,13 @@ class NamedSource : public RecordSource {
                       (unit_text(f.unit, si_)[0] != '\0'
                            ? std::string(" (") + unit_text(f.unit, si_) + ")"
                            : std::string()) +
-                      strangers(spec.place, elem));
+                      strangers(def.place, elem));
     }
     if (v.given) {
       seen_.insert(seen_key);
       last_[seen_key] = v.number;
     }
-    if (std::strcmp(spec.name, "CONTROL") == 0 && std::strcmp(f.classic, "IUNIT") == 0) {
+    if (std::strcmp(def.name, "CONTROL") == 0 && std::strcmp(f.classic, "IUNIT") == 0) {
       const double iunit = v.given ? v.number : last("CONTROL", k);
       si_ = iunit == 2;
     }
@@ -383,7 +383,7 @@ class NamedSource : public RecordSource {
       }
       if (record_with(place, key) != nullptr || key == kContinueKey) continue;
       bool list = false;
-      for (const RecordSpec& r : record_table()) {
+      for (const RecordDef& r : record_table()) {
         const std::string inner =
             std::string(place).empty() ? key + "[]" : std::string(place) + "." + key + "[]";
         list = list || inner == r.place;
@@ -394,7 +394,7 @@ class NamedSource : public RecordSource {
     return out.empty() ? out : out + " is not a key korven knows here";
   }
 
-  void count(const FieldSpec& f, const std::vector<int>& where, const json* value,
+  void count(const FieldDef& f, const std::vector<int>& where, const json* value,
              const std::string& path, DeckValue& v) {
     // The list: its segments, "[]" taking the record's indices in order.
     const std::vector<Segment> segs = count_segments(f);
@@ -425,9 +425,9 @@ class NamedSource : public RecordSource {
     }
   }
 
-  void convert(const RecordSpec& spec, size_t k, const json& value, const std::string& path,
+  void convert(const RecordDef& def, size_t k, const json& value, const std::string& path,
                DeckValue& v) {
-    const FieldSpec& f = spec.fields[k];
+    const FieldDef& f = def.fields[k];
     if (value.is_string() && value.get<std::string>() == kKeep && f.type != FieldType::Text) {
       v.given = false;
       return;
@@ -519,8 +519,8 @@ class NamedSource : public RecordSource {
     std::string parent = dot == std::string::npos ? "" : place.substr(0, dot);
     if (key.size() > 2 && key.compare(key.size() - 2, 2, "[]") == 0) {
       // An element of a list of values: its record is the list's place.
-      const RecordSpec* r = nullptr;
-      for (const RecordSpec& s : record_table()) {
+      const RecordDef* r = nullptr;
+      for (const RecordDef& s : record_table()) {
         if (place == s.place) r = &s;
       }
       if (r != nullptr) {
@@ -529,15 +529,15 @@ class NamedSource : public RecordSource {
       }
       fault(path, "unknown key");
     }
-    if (const RecordSpec* r = record_with(parent, key)) {
+    if (const RecordDef* r = record_with(parent, key)) {
       fault(path, std::string("not used by this problem: ") + r->title + " (record " + r->name +
                       ") is read " + r->presence);
     }
     // A close name, for a typing slip.
     std::string close;
-    for (const RecordSpec& r : record_table()) {
+    for (const RecordDef& r : record_table()) {
       if (parent != r.place) continue;
-      for (const FieldSpec& f : r.fields) {
+      for (const FieldDef& f : r.fields) {
         if (f.name[0] != '\0' && (lower(f.name).find(lower(key)) != std::string::npos ||
                                   lower(key).find(lower(f.name)) != std::string::npos)) {
           close = f.name;
@@ -564,10 +564,10 @@ class NamedSource : public RecordSource {
 
 std::string field_path(const DeckRecord& record, size_t field, size_t problem, size_t problems) {
   const std::string prefix = problems > 1 ? "problem[" + std::to_string(problem) + "]" : "";
-  const std::vector<Segment> segs = split_place(record.spec->place);
+  const std::vector<Segment> segs = split_place(record.def->place);
   const std::string base = path_text(segs, record.where, prefix);
-  if (record.spec->tuple) return base + "[" + std::to_string(field) + "]";
-  const FieldSpec& f = record.spec->fields[field];
+  if (record.def->tuple) return base + "[" + std::to_string(field) + "]";
+  const FieldDef& f = record.def->fields[field];
   return join(base, f.name[0] != '\0' ? f.name : f.classic);
 }
 
@@ -584,9 +584,9 @@ json to_named(const Deck& deck) {
     };
     std::vector<Count> counts;
     for (const DeckRecord& r : problem.records) {
-      const RecordSpec& spec = *r.spec;
-      if (std::strcmp(spec.name, "CONTROL") == 0) nstage = r.number("NSTAGE");
-      if (std::strcmp(spec.name, "CONTINUE") == 0) {
+      const RecordDef& def = *r.def;
+      if (std::strcmp(def.name, "CONTROL") == 0) nstage = r.number("NSTAGE");
+      if (std::strcmp(def.name, "CONTINUE") == 0) {
         const DeckValue& v = r.values[0];
         const bool last = p + 1 == deck.problems.size();
         if (!v.given || v.number != derived_continue(last, nstage)) {
@@ -594,17 +594,17 @@ json to_named(const Deck& deck) {
         }
         continue;
       }
-      const std::vector<Segment> segs = split_place(spec.place);
+      const std::vector<Segment> segs = split_place(def.place);
       json& elem = make_element(doc, segs, r.where);
-      if (spec.tuple) {
+      if (def.tuple) {
         elem = json::array();
-        for (size_t k = 0; k < spec.fields.size(); ++k) {
-          elem.push_back(value_json(spec.fields[k], r.values[k]));
+        for (size_t k = 0; k < def.fields.size(); ++k) {
+          elem.push_back(value_json(def.fields[k], r.values[k]));
         }
         continue;
       }
-      for (size_t k = 0; k < spec.fields.size(); ++k) {
-        const FieldSpec& f = spec.fields[k];
+      for (size_t k = 0; k < def.fields.size(); ++k) {
+        const FieldDef& f = def.fields[k];
         const DeckValue& v = r.values[k];
         if (f.name[0] == '\0') continue;
         if (f.count_of[0] != '\0') {
@@ -613,12 +613,12 @@ json to_named(const Deck& deck) {
         }
         if (is_default(f, v)) continue;
         json value = value_json(f, v);
-        if (f.fallback[0] != '\0' && same_as_fallback(spec, f, elem, value)) continue;
+        if (f.fallback[0] != '\0' && same_as_fallback(def, f, elem, value)) continue;
         elem[f.name] = std::move(value);
       }
     }
     for (const Count& c : counts) {
-      const FieldSpec& f = c.record->spec->fields[c.field];
+      const FieldDef& f = c.record->def->fields[c.field];
       const std::vector<Segment> segs = count_segments(f);
       const std::vector<Segment> parents(segs.begin(), segs.end() - 1);
       const json* parent = find_element(doc, parents, c.record->where);
@@ -628,7 +628,7 @@ json to_named(const Deck& deck) {
       }
       const double n = c.record->values[c.field].number;
       if (n == static_cast<double>(length)) continue;
-      json& elem = make_element(doc, split_place(c.record->spec->place), c.record->where);
+      json& elem = make_element(doc, split_place(c.record->def->place), c.record->where);
       elem[f.name] = static_cast<int>(n);
     }
     problems.push_back(std::move(doc));

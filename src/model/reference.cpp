@@ -87,7 +87,7 @@ std::string bare_place(std::string_view place) {
 
 std::string number(double v) { return format_quantity(v, UnitKind::None, false); }
 
-std::string type_text(const FieldSpec& f) {
+std::string type_text(const FieldDef& f) {
   switch (f.type) {
     case FieldType::Int:
       return "integer";
@@ -100,14 +100,14 @@ std::string type_text(const FieldSpec& f) {
 }
 
 // The readable name of field k as the field table shows it.
-std::string named_text(const RecordSpec& r, size_t k, bool md) {
-  const FieldSpec& f = r.fields[k];
+std::string named_text(const RecordDef& r, size_t k, bool md) {
+  const FieldDef& f = r.fields[k];
   if (*f.name == '\0') return "";
   if (r.tuple) return "item " + std::to_string(k + 1) + ": " + code(f.name, md);
   return code(f.name, md);
 }
 
-std::string default_text(const FieldSpec& f, bool md) {
+std::string default_text(const FieldDef& f, bool md) {
   if (*f.count_of != '\0') return "length of " + code(f.count_of, md);
   if (*f.name == '\0') return "not in the named input";
   if (*f.fallback != '\0') return "as " + code(f.fallback, md);
@@ -118,7 +118,7 @@ std::string default_text(const FieldSpec& f, bool md) {
   return number(f.default_value);
 }
 
-std::string form_text(const RecordSpec& r) {
+std::string form_text(const RecordDef& r) {
   if (r.fixed_text) {
     const int width = r.fields.empty() ? 0 : r.fields.front().width;
     return "a text line: its first " + std::to_string(width) + " characters";
@@ -129,7 +129,7 @@ std::string form_text(const RecordSpec& r) {
 }
 
 // Where the fields of a record go in the named input, in words.
-std::string place_text(const RecordSpec& r, bool md) {
+std::string place_text(const RecordDef& r, bool md) {
   const std::string place = r.place;
   if (place.empty()) return "keys of the problem itself, at the top level";
   const std::string path = bare_place(place);
@@ -312,7 +312,7 @@ thousands separators and with a decimal point. Conversions use 1 in =
 exactly.
 )";
 
-void md_record(std::ostringstream& o, const RecordSpec& r) {
+void md_record(std::ostringstream& o, const RecordDef& r) {
   std::string title = r.title;
   if (!title.empty())
     title[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(title[0])));
@@ -322,7 +322,7 @@ void md_record(std::ostringstream& o, const RecordSpec& r) {
   o << "- *Named input:* " << place_text(r, true) << "\n\n";
   std::vector<std::vector<std::string>> rows;
   for (size_t k = 0; k < r.fields.size(); ++k) {
-    const FieldSpec& f = r.fields[k];
+    const FieldDef& f = r.fields[k];
     rows.push_back({std::to_string(k + 1), *f.classic ? code(f.classic, true) : "",
                     named_text(r, k, true), f.meaning, type_text(f), unit_text(f.unit, false),
                     unit_text(f.unit, true), f.range, default_text(f, true)});
@@ -330,7 +330,7 @@ void md_record(std::ostringstream& o, const RecordSpec& r) {
   md_table(o, {"#", "Classic", "Named", "Meaning", "Type", "English", "SI", "Range", "Default"},
            rows);
   for (size_t k = 0; k < r.fields.size(); ++k) {
-    const FieldSpec& f = r.fields[k];
+    const FieldDef& f = r.fields[k];
     if (f.options.empty()) continue;
     o << "\n";
     o << "Options of " << (*f.name ? code(f.name, true) : code(f.classic, true));
@@ -367,7 +367,7 @@ void text_table(std::ostringstream& o, const std::vector<std::vector<std::string
 
 std::string dash(std::string s) { return s.empty() ? "-" : s; }
 
-void text_record(std::ostringstream& o, const RecordSpec& r) {
+void text_record(std::ostringstream& o, const RecordDef& r) {
   o << r.name << ": " << r.title << "\n";
   text_table(
       o,
@@ -377,13 +377,13 @@ void text_record(std::ostringstream& o, const RecordSpec& r) {
   std::vector<std::vector<std::string>> rows = {
       {"#", "Classic", "Named", "Type", "English", "SI", "Range", "Default", "Meaning"}};
   for (size_t k = 0; k < r.fields.size(); ++k) {
-    const FieldSpec& f = r.fields[k];
+    const FieldDef& f = r.fields[k];
     rows.push_back({std::to_string(k + 1), dash(f.classic), dash(named_text(r, k, false)),
                     type_text(f), dash(unit_text(f.unit, false)), dash(unit_text(f.unit, true)),
                     dash(f.range), default_text(f, false), f.meaning});
   }
   text_table(o, rows, "  ");
-  for (const FieldSpec& f : r.fields) {
+  for (const FieldDef& f : r.fields) {
     if (f.options.empty()) continue;
     o << "\n  Options of " << (*f.name ? f.name : f.classic);
     if (*f.name && *f.classic) o << " (" << f.classic << ")";
@@ -401,7 +401,7 @@ std::string text_index() {
   o << "Records of the input data file, in file order. 'korven reference RECORD' shows\n"
        "one record: RECORD is its name in any case or its place in the named input.\n\n";
   std::vector<std::vector<std::string>> rows;
-  for (const RecordSpec& r : record_table()) {
+  for (const RecordDef& r : record_table()) {
     rows.push_back({r.name, r.title, *r.place ? bare_place(r.place) : "(top level)"});
   }
   text_table(o, rows, "  ");
@@ -454,12 +454,12 @@ std::string reference_markdown() {
 
   o << "\n## Records\n\nIn file order within a problem:\n\n";
   std::vector<std::vector<std::string>> index;
-  for (const RecordSpec& r : record_table()) {
+  for (const RecordDef& r : record_table()) {
     index.push_back({"[" + std::string(r.name) + "](#" + anchor(r.name) + ")", r.title,
                      *r.place ? code(r.place, true) : "top level"});
   }
   md_table(o, {"Record", "Holds", "Named input"}, index);
-  for (const RecordSpec& r : record_table()) md_record(o, r);
+  for (const RecordDef& r : record_table()) md_record(o, r);
 
   o << "\n## Limits\n\nThe engine's tables hold at most these numbers of items; a count beyond "
        "one\nstops the run with TOO MUCH DATA FOR AVAILABLE STORAGE.\n\n";
@@ -483,13 +483,13 @@ std::string reference_text(std::string_view record) {
   }
   if (asked.empty()) return text_index();
   std::ostringstream o;
-  if (const RecordSpec* r = find_record(upper(asked))) {
+  if (const RecordDef* r = find_record(upper(asked))) {
     text_record(o, *r);
     return o.str();
   }
   const std::string place = lower(bare_place(asked));
   bool found = false;
-  for (const RecordSpec& r : record_table()) {
+  for (const RecordDef& r : record_table()) {
     if (*r.place == '\0' || lower(bare_place(r.place)) != place) continue;
     if (found) o << "\n";
     text_record(o, r);
@@ -498,7 +498,7 @@ std::string reference_text(std::string_view record) {
   if (found) return o.str();
 
   std::vector<std::string> close;
-  for (const RecordSpec& r : record_table()) {
+  for (const RecordDef& r : record_table()) {
     if (close_to(upper(asked), r.name) || close_to(place, lower(bare_place(r.place)))) {
       close.emplace_back(r.name);
     }

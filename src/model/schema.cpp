@@ -12,7 +12,7 @@ namespace {
 using nlohmann::json;
 
 // A number, or a text with a unit, or "keep".
-json field_schema(const FieldSpec& f) {
+json field_schema(const FieldDef& f) {
   json s = json::object();
   std::string text = f.meaning;
   const char* en = unit_text(f.unit, false);
@@ -66,7 +66,7 @@ json& object_at(json& schema, const std::string& key, bool list) {
 json named_schema() {
   json problem = {
       {"type", "object"}, {"properties", json::object()}, {"additionalProperties", false}};
-  for (const RecordSpec& r : record_table()) {
+  for (const RecordDef& r : record_table()) {
     // Walk the place down to the table of its fields.
     std::vector<std::pair<std::string, bool>> segs;
     std::string place = r.place;
@@ -86,7 +86,7 @@ json named_schema() {
         parent = &object_at(*parent, segs[k].first, segs[k].second);
       }
       json items = json::array();
-      for (const FieldSpec& f : r.fields) items.push_back(field_schema(f));
+      for (const FieldDef& f : r.fields) items.push_back(field_schema(f));
       (*parent)["properties"][segs.back().first] = {
           {"type", "array"},
           {"description", std::string(r.title) + " (record " + r.name + ")"},
@@ -99,7 +99,7 @@ json named_schema() {
     }
     json* table = &problem;
     for (const auto& [key, list] : segs) table = &object_at(*table, key, list);
-    for (const FieldSpec& f : r.fields) {
+    for (const FieldDef& f : r.fields) {
       if (f.name[0] == '\0') continue;
       json s = field_schema(f);
       if (f.count_of[0] != '\0') {

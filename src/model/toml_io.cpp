@@ -97,13 +97,13 @@ std::string place_of(const std::string& path) {
 
 // "meaning [unit]" of a key at a place, for the comment after its value.
 std::string comment(const std::string& place, const std::string& key, bool si) {
-  for (const RecordSpec& r : record_table()) {
+  for (const RecordDef& r : record_table()) {
     if (r.tuple) {
       // A list of values: the record whose place is this key's list.
       const std::string list = place.empty() ? key + "[]" : place + "." + key + "[]";
       if (list != r.place) continue;
       std::string out;
-      for (const FieldSpec& f : r.fields) {
+      for (const FieldDef& f : r.fields) {
         if (!out.empty()) out += ", ";
         out += f.name[0] != '\0' ? f.name : "unused";
         const char* u = unit_text(f.unit, si);
@@ -112,7 +112,7 @@ std::string comment(const std::string& place, const std::string& key, bool si) {
       return "each: " + out;
     }
     if (place != r.place) continue;
-    for (const FieldSpec& f : r.fields) {
+    for (const FieldDef& f : r.fields) {
       if (key != f.name) continue;
       std::string out = f.meaning;
       const char* u = unit_text(f.unit, si);

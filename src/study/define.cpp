@@ -83,9 +83,9 @@ bool problem_si(const json& problem) {
 // The names of the fields of a place, for a message.
 std::string fields_of(const std::string& place) {
   std::string names;
-  for (const RecordSpec& r : record_table()) {
+  for (const RecordDef& r : record_table()) {
     if (place != r.place || r.tuple) continue;
-    for (const FieldSpec& f : r.fields) {
+    for (const FieldDef& f : r.fields) {
       if (*f.name == '\0') continue;
       names += (names.empty() ? "" : ", ") + std::string(f.name);
     }
@@ -291,9 +291,9 @@ StudyKey resolve_key(const json& tree, const std::string& path) {
     return key;
   }
   if (last.index < 0) {
-    for (const RecordSpec& r : record_table()) {
+    for (const RecordDef& r : record_table()) {
       if (r.tuple || place != r.place) continue;
-      for (const FieldSpec& f : r.fields) {
+      for (const FieldDef& f : r.fields) {
         if (last.name != f.name || *f.count_of != '\0') continue;
         key.unit = f.unit;
         key.text = f.type == FieldType::Text || !f.options.empty();
@@ -528,23 +528,23 @@ Study load_study(const fs::path& file) {
       study.keys.push_back(resolve_key(study.tree, key_path(s, "search")));
       const StudyKey& key = study.keys.back();
       if (key.text) throw StudyError("search: " + key.path + " takes words, not numbers");
-      SearchSpec& spec = study.search;
-      spec.low = number_in(need(s, "low", "search"), key, "search.low");
-      spec.high = number_in(need(s, "high", "search"), key, "search.high");
-      spec.tolerance = number_in(need(s, "tolerance", "search"), key, "search.tolerance");
-      if (!(spec.low < spec.high)) throw StudyError("search: low must be below high");
-      if (!(spec.tolerance > 0.0)) throw StudyError("search.tolerance: must be above 0");
-      if (key.integer) spec.tolerance = std::max(spec.tolerance, 1.0);
+      SearchDef& def = study.search;
+      def.low = number_in(need(s, "low", "search"), key, "search.low");
+      def.high = number_in(need(s, "high", "search"), key, "search.high");
+      def.tolerance = number_in(need(s, "tolerance", "search"), key, "search.tolerance");
+      if (!(def.low < def.high)) throw StudyError("search: low must be below high");
+      if (!(def.tolerance > 0.0)) throw StudyError("search.tolerance: must be above 0");
+      if (key.integer) def.tolerance = std::max(def.tolerance, 1.0);
       if (s.contains("smallest")) {
         if (!s["smallest"].is_boolean()) throw StudyError("search.smallest: true or false");
-        spec.smallest = s["smallest"].get<bool>();
+        def.smallest = s["smallest"].get<bool>();
       }
       const json& criteria = need(s, "criterion", "search");
       if (!criteria.is_array() || criteria.empty()) {
         throw StudyError("search.criterion: a list of [[search.criterion]]");
       }
       for (size_t i = 0; i < criteria.size(); ++i) {
-        spec.criteria.push_back(
+        def.criteria.push_back(
             read_criterion(criteria[i], "search.criterion[" + std::to_string(i) + "]"));
       }
     }

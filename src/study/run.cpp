@@ -241,7 +241,7 @@ std::vector<VariantResult> run_variants(const Study& study,
 }
 
 SearchOutcome run_search(const Study& study, const RunOptions& options) {
-  const SearchSpec& spec = study.search;
+  const SearchDef& def = study.search;
   const bool integer = study.keys[0].integer;
   SearchOutcome out;
   std::vector<Value> set_values;  // the value each step set, as it came out
@@ -250,29 +250,29 @@ SearchOutcome run_search(const Study& study, const RunOptions& options) {
   };
   const auto record = [&](const VariantResult& r) {
     out.history.push_back(r);
-    out.met.push_back(meets(r, spec.criteria));
+    out.met.push_back(meets(r, def.criteria));
     return out.met.back();
   };
   // Both ends at once.
   const std::vector<VariantResult> ends =
-      run_variants(study, {{value_of(spec.low)}, {value_of(spec.high)}}, options, 0);
+      run_variants(study, {{value_of(def.low)}, {value_of(def.high)}}, options, 0);
   const bool low_met = record(ends[0]);
   const bool high_met = record(ends[1]);
   double lo = ends[0].values[0].get<double>();
   double hi = ends[1].values[0].get<double>();
   // The end that meets the criteria and the one that does not.
-  double good = spec.smallest ? hi : lo, bad = spec.smallest ? lo : hi;
-  if (!(spec.smallest ? high_met : low_met)) {
-    out.note = std::string("the criteria do not hold at ") + (spec.smallest ? "high" : "low") +
-               " = " + ends[spec.smallest ? 1 : 0].values[0].dump();
+  double good = def.smallest ? hi : lo, bad = def.smallest ? lo : hi;
+  if (!(def.smallest ? high_met : low_met)) {
+    out.note = std::string("the criteria do not hold at ") + (def.smallest ? "high" : "low") +
+               " = " + ends[def.smallest ? 1 : 0].values[0].dump();
     return out;
   }
-  if (spec.smallest ? low_met : high_met) {
+  if (def.smallest ? low_met : high_met) {
     out.found = true;
     out.value = bad;
     return out;
   }
-  while (std::fabs(good - bad) > spec.tolerance * (1.0 + 1e-12)) {
+  while (std::fabs(good - bad) > def.tolerance * (1.0 + 1e-12)) {
     double mid = 0.5 * (good + bad);
     if (integer) mid = std::floor(mid);
     if (mid == good || mid == bad) break;

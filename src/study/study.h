@@ -69,7 +69,7 @@ struct Criterion {
 
 // A bisection for the smallest (or largest) value of one key whose variant
 // meets every criterion.
-struct SearchSpec {
+struct SearchDef {
   double low = 0.0;                 // one end of the interval, in the key's unit
   double high = 0.0;                // the other end
   double tolerance = 0.0;           // the search stops when the interval is this narrow
@@ -89,7 +89,7 @@ struct Study {
   std::vector<std::vector<Value>> variants;  // sweep, Monte Carlo: one value per key each
   std::vector<Distribution> distributions;   // Monte Carlo: one per key
   uint64_t seed = 0;                         // Monte Carlo: the seed of the samples
-  SearchSpec search;                         // search: its interval and criteria (keys[0])
+  SearchDef search;                          // search: its interval and criteria (keys[0])
 };
 
 // Reads a study file and its base. Throws StudyError.
