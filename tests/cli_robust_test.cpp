@@ -21,12 +21,12 @@
 #include <thread>
 #include <vector>
 
-#include "cli/text.h"
 #include "cli_run.h"
 #include "gtest/gtest.h"
 #include "model/limits.h"
 #include "model/load.h"
 #include "nlohmann/json.hpp"
+#include "results/text.h"
 #include "run_case.h"
 
 extern char** environ;
@@ -144,8 +144,8 @@ TEST(CliRobust, TextIsMadeValidUtf8AndSafeForATerminal) {
       {"no-break\xC2\xA0space", "no-break\xC2\xA0space", "no-break\xC2\xA0space"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(korven::cli::valid_utf8(c.raw), c.utf8) << c.raw;
-    EXPECT_EQ(korven::cli::shown(c.raw), c.shown) << c.raw;
+    EXPECT_EQ(korven::results::valid_utf8(c.raw), c.utf8) << c.raw;
+    EXPECT_EQ(korven::results::shown(c.raw), c.shown) << c.raw;
     // The same text the JSON writer gives for it.
     EXPECT_EQ(nlohmann::json(c.raw).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
               nlohmann::json(c.utf8).dump())
@@ -185,7 +185,7 @@ TEST(CliRobust, TitlesWithOddBytesRunAndAreWrittenAsValidUtf8) {
     EXPECT_TRUE(has(r.out, "\nrun completed\n")) << r.out;
     EXPECT_TRUE(has(r.out, "\nthe input completed\n")) << r.out;
     for (const std::string& text : {r.out, r.err}) {
-      EXPECT_EQ(korven::cli::valid_utf8(text), text);
+      EXPECT_EQ(korven::results::valid_utf8(text), text);
       for (char ch : text) {
         const auto b = static_cast<unsigned char>(ch);
         EXPECT_FALSE((b < 0x20 && b != '\n') || b == 0x7f) << int(b) << "\n" << text;
@@ -199,7 +199,7 @@ TEST(CliRobust, TitlesWithOddBytesRunAndAreWrittenAsValidUtf8) {
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_EQ(runs.at(0).at("problems").at(0).at("summary").at("title"), c.written);
     const std::string page = read_file(out + "/" + c.name + ".html");
-    EXPECT_EQ(korven::cli::valid_utf8(page), page);
+    EXPECT_EQ(korven::results::valid_utf8(page), page);
     EXPECT_FALSE(has(page, "\x1B")) << "a control character on the page";
     EXPECT_TRUE(has(page, c.name == std::string("latin1") ? "B" + fffd + "SCHUNG" : "WALL "));
   }

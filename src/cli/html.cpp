@@ -7,8 +7,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "cli/text.h"
 #include "korven.h"
+#include "results/text.h"
 
 namespace korven::cli {
 namespace {
@@ -24,39 +24,7 @@ constexpr double kSide = 12;     // room left and right of a value chart's plot
 const char* const kPalette[] = {"#1f77b4", "#d62728", "#2ca02c", "#9467bd", "#ff7f0e",
                                 "#8c564b", "#e377c2", "#17becf", "#7f7f7f", "#bcbd22"};
 
-// Text for the page: valid UTF-8 with the markup characters escaped; a
-// control character, which HTML does not allow, shows as U+FFFD.
-std::string esc(const std::string& text) {
-  std::string out;
-  for (char c : valid_utf8(text)) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      case '\t':
-      case '\n':
-      case '\r':
-        out += c;
-        break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
-          out += "\xEF\xBF\xBD";
-        } else {
-          out += c;
-        }
-    }
-  }
-  return out;
-}
+using results::html_text;
 
 std::string num(double v, int digits = 4) {
   if (v == 0) return "0";
@@ -200,11 +168,11 @@ std::string value_chart(const std::string& id, const std::string& title, const s
   std::ostringstream o;
   o << "<svg class=\"chart depth-chart\" data-chart=\"" << id << "\" viewBox=\"0 0 " << kChartW
     << " " << kChartH << "\" xmlns=\"http://www.w3.org/2000/svg\" role=\"img\" aria-label=\""
-    << esc(title) << "\">";
-  o << "<text class=\"chart-title\" x=\"" << xy(kChartW / 2) << "\" y=\"14\">" << esc(title)
+    << html_text(title) << "\">";
+  o << "<text class=\"chart-title\" x=\"" << xy(kChartW / 2) << "\" y=\"14\">" << html_text(title)
     << "</text>";
   o << "<text class=\"unit\" x=\"" << xy(kChartW / 2) << "\" y=\"27\">" << power_text(power)
-    << esc(unit) << "</text>";
+    << html_text(unit) << "</text>";
   // Depth grid shared with the wall column.
   for (double d = ax.ticks().lo; d <= ax.ticks().hi + ax.ticks().step * 1e-6;
        d += ax.ticks().step) {
@@ -228,8 +196,8 @@ std::string value_chart(const std::string& id, const std::string& title, const s
     << xy(kTop) << "\" y2=\"" << xy(kChartH - kBottom) << "\"/></g>";
   horizontal_marks(o, marks, ax, x0, x1);
   for (const Series& s : series) {
-    o << "<polyline class=\"series\" data-series=\"" << esc(s.name) << "\" stroke=\"" << s.color
-      << "\" points=\"";
+    o << "<polyline class=\"series\" data-series=\"" << html_text(s.name) << "\" stroke=\""
+      << s.color << "\" points=\"";
     for (size_t k = 0; k < s.value.size(); ++k) {
       o << (k ? " " : "") << xy(x(s.value[k])) << "," << xy(ax.y(s.depth[k]));
     }
@@ -288,7 +256,7 @@ std::string wall_chart(const Marks& m, const DepthAxis& ax, const char* depth_un
     const double ys = ax.y(s.depth);
     o << "<path class=\"support\" d=\"M" << xy(wx) << "," << xy(ys)
       << " l22,-8\"/><text class=\"label\" x=\"" << xy(wx + 4) << "\" y=\"" << xy(ys + 11) << "\">"
-      << esc(s.label) << "</text>";
+      << html_text(s.label) << "</text>";
   }
   o << "</svg>";
   return o.str();
@@ -344,16 +312,16 @@ std::string py_chart(const PlotProblem& p, const UnitNames& u, double h) {
   o << "<text class=\"unit\" x=\"" << xy((L + W - R) / 2) << "\" y=\"" << H - 8
     << "\">deflection y, " << power_text(px) << u.len << "</text>";
   o << "<text class=\"unit\" transform=\"translate(12," << xy((T + H - B) / 2)
-    << ") rotate(-90)\">soil resistance p, " << power_text(pp) << esc(u.per_len) << "</text>";
+    << ") rotate(-90)\">soil resistance p, " << power_text(pp) << html_text(u.per_len) << "</text>";
   for (size_t c = 0; c < p.curves.size(); ++c) {
     const PyCurve& cv = p.curves[c];
     const std::string name = curve_name(cv, u, h);
-    o << "<polyline class=\"series\" data-series=\"" << esc(name) << "\" stroke=\""
+    o << "<polyline class=\"series\" data-series=\"" << html_text(name) << "\" stroke=\""
       << kPalette[c % 10] << "\" points=\"";
     for (size_t k = 0; k < cv.y.size(); ++k) {
       o << (k ? " " : "") << xy(x(cv.y[k])) << "," << xy(y(cv.p[k]));
     }
-    o << "\"><title>" << esc(name) << "</title></polyline>";
+    o << "\"><title>" << html_text(name) << "</title></polyline>";
   }
   o << "</svg>";
   return o.str();
@@ -361,7 +329,7 @@ std::string py_chart(const PlotProblem& p, const UnitNames& u, double h) {
 
 std::string legend_item(const std::string& color, const std::string& text, const char* cls = "") {
   return std::string("<span class=\"key ") + cls + "\"><i style=\"background:" + color + "\"></i>" +
-         esc(text) + "</span>";
+         html_text(text) + "</span>";
 }
 
 struct Found {
@@ -396,11 +364,11 @@ std::string verdict_html(const RunRecord& record, const std::vector<Shortfall>& 
     o << "<li>";
     if (m.problem > 0) {
       o << "<a href=\"#problem-" << m.problem << "\">Problem " << m.problem
-        << "</a> did not complete: " << esc(m.words);
+        << "</a> did not complete: " << html_text(m.words);
     } else {
       std::string words = m.words;  // "the run ended ...", as the head of a sentence
       if (!words.empty()) words[0] = static_cast<char>(std::toupper(words[0]));
-      o << esc(words);
+      o << html_text(words);
     }
     o << "</li>\n";
   }
@@ -415,7 +383,7 @@ std::string section_html(size_t index, const PlotProblem* p, const ProblemSummar
   std::ostringstream o;
   const std::string heading = "Problem " + std::to_string(index + 1) +
                               (s != nullptr && !s->line.empty() ? ": " + s->line : "");
-  o << "<section class=\"problem\" id=\"problem-" << index + 1 << "\">\n<h2>" << esc(heading)
+  o << "<section class=\"problem\" id=\"problem-" << index + 1 << "\">\n<h2>" << html_text(heading)
     << "</h2>\n";
 
   const bool results = p != nullptr && p->results;
@@ -438,8 +406,8 @@ std::string section_html(size_t index, const PlotProblem* p, const ProblemSummar
   }
 
   o << "<div class=\"top\">\n<table class=\"summary\">\n";
-  if (s != nullptr) o << "<tr><th>Title</th><td>" << esc(s->title) << "</td></tr>\n";
-  o << "<tr><th>Ending</th><td class=\"ending " << ending_class << "\">" << esc(ending)
+  if (s != nullptr) o << "<tr><th>Title</th><td>" << html_text(s->title) << "</td></tr>\n";
+  o << "<tr><th>Ending</th><td class=\"ending " << ending_class << "\">" << html_text(ending)
     << "</td></tr>\n";
   o << "<tr><th>Units</th><td>" << (iunit == 2 ? "SI (kN, m)" : "English (lb, in; depths in ft)")
     << "</td></tr>\n";
@@ -454,7 +422,7 @@ std::string section_html(size_t index, const PlotProblem* p, const ProblemSummar
       v = largest(p->stations, &StationRow::shear);
     }
     auto row = [&](const char* what, const Extreme& e, const char* unit) {
-      o << "<tr><th>" << what << "</th><td>" << num(e.value) << " " << esc(unit) << " at "
+      o << "<tr><th>" << what << "</th><td>" << num(e.value) << " " << html_text(unit) << " at "
         << num(e.depth / u.depth_div) << " " << u.depth << "</td></tr>\n";
     };
     row("Largest deflection", d, u.len);
@@ -619,14 +587,14 @@ std::string render_page(const std::string& name, const PlotData& data, const Run
   std::ostringstream o;
   o << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
     << "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>"
-    << esc(name) << " \xE2\x80\x94 korven results</title>\n<style>" << kStyle
-    << "</style>\n</head>\n<body>\n<h1>" << esc(name) << "</h1>\n";
+    << html_text(name) << " \xE2\x80\x94 korven results</title>\n<style>" << kStyle
+    << "</style>\n</head>\n<body>\n<h1>" << html_text(name) << "</h1>\n";
   if (record != nullptr) {
     const bool ok = record->status == KORVEN_COMPLETED;
-    o << "<p class=\"run" << (ok ? "" : " fail") << "\">Input <span title=\"" << esc(record->input)
-      << "\">" << esc(fs::path(record->input).filename().string()) << "</span>: the run "
-      << esc(status_text(record->status))
-      << (record->message.empty() ? "" : ": " + esc(record->message)) << ".</p>\n";
+    o << "<p class=\"run" << (ok ? "" : " fail") << "\">Input <span title=\""
+      << html_text(record->input) << "\">" << html_text(fs::path(record->input).filename().string())
+      << "</span>: the run " << html_text(status_text(record->status))
+      << (record->message.empty() ? "" : ": " + html_text(record->message)) << ".</p>\n";
     o << verdict_html(*record, shortfalls(*record));
   } else {
     o << "<p class=\"verdict\">No run record beside the files: how each problem ended is not "

@@ -26,7 +26,6 @@
 #include "cli/model_commands.h"
 #include "cli/plotdata.h"
 #include "cli/record.h"
-#include "cli/text.h"
 #include "engine/entry.h"
 #include "engine/run_end.h"
 #include "engine/store.h"
@@ -38,10 +37,14 @@
 #include "model/reference.h"
 #include "results/collect.h"
 #include "results/results_json.h"
+#include "results/text.h"
 #include "study/command.h"
 
 namespace korven::cli {
 namespace {
+
+using results::shown;
+using results::valid_utf8;
 
 constexpr size_t kMaxPath = 255;  // the engine reads the first 255 characters of a path
 

@@ -8,6 +8,7 @@
 #include <set>
 #include <sstream>
 
+#include "results/text.h"
 #include "study/study.h"
 
 namespace korven::study {
@@ -54,29 +55,6 @@ std::vector<std::string> support_columns(const std::vector<VariantResult>& rows)
 }
 
 std::string key_unit(const StudyKey& k) { return k.text ? "" : unit_text(k.unit, k.si); }
-
-std::string html_escape(const std::string& s) {
-  std::string out;
-  for (char c : s) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
-}
 
 // Round tick values that cover [lo, hi].
 std::vector<double> ticks(double lo, double hi) {
@@ -131,7 +109,7 @@ std::string svg_chart(const std::string& title, const std::string& xlabel,
   o << "<figure><svg width=\"" << W << "\" height=\"" << H << "\" viewBox=\"0 0 " << W << " " << H
     << "\">";
   o << "<text x=\"" << W / 2 << "\" y=\"18\" text-anchor=\"middle\" class=\"t\">"
-    << html_escape(title) << "</text>";
+    << results::html_text(title) << "</text>";
   if (!(x0 <= x1)) {
     o << "<text x=\"" << W / 2 << "\" y=\"" << H / 2
       << "\" text-anchor=\"middle\">no results</text></svg></figure>";
@@ -169,13 +147,13 @@ std::string svg_chart(const std::string& title, const std::string& xlabel,
   } else {
     for (size_t i = 0; i < labels.size(); ++i) {
       o << "<text x=\"" << px(static_cast<double>(i)) << "\" y=\"" << H - B + 15
-        << "\" text-anchor=\"middle\">" << html_escape(labels[i].substr(0, 16)) << "</text>";
+        << "\" text-anchor=\"middle\">" << results::html_text(labels[i].substr(0, 16)) << "</text>";
     }
   }
   o << "<text x=\"" << (L + W - R) / 2 << "\" y=\"" << H - 8 << "\" text-anchor=\"middle\">"
-    << html_escape(xlabel) << "</text>";
+    << results::html_text(xlabel) << "</text>";
   o << "<text transform=\"translate(14," << (T + H - B) / 2
-    << ") rotate(-90)\" text-anchor=\"middle\">" << html_escape(ylabel) << "</text>";
+    << ") rotate(-90)\" text-anchor=\"middle\">" << results::html_text(ylabel) << "</text>";
   for (const Series& s : series) {
     std::vector<size_t> order(s.x.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
@@ -258,22 +236,22 @@ std::string results_html(const Study& study, const std::vector<VariantResult>& r
   std::ostringstream o;
   const std::string title = "korven study " + study.file.filename().string();
   o << "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\"><title>"
-    << html_escape(title) << "</title><style>"
+    << results::html_text(title) << "</title><style>"
     << "body{font-family:sans-serif;margin:1.5em;color:#222}"
     << "figure{display:inline-block;margin:.4em}svg text{font-size:11px}"
     << "svg text.t{font-size:13px;font-weight:bold}.f{fill:#fafafa;stroke:#999}"
     << ".g{stroke:#e2e2e2}table{border-collapse:collapse}"
     << "td,th{border:1px solid #ccc;padding:2px 8px;text-align:right}"
-    << "</style></head><body>\n<h1>" << html_escape(title) << "</h1>\n";
+    << "</style></head><body>\n<h1>" << results::html_text(title) << "</h1>\n";
   size_t completed = 0;
   for (const VariantResult& r : rows) completed += r.completed ? 1 : 0;
-  o << "<p>Base: " << html_escape(study.base.string()) << "<br>" << rows.size() << " variants, "
-    << completed << " completed. The table is study.csv.</p>\n";
+  o << "<p>Base: " << results::html_text(study.base.string()) << "<br>" << rows.size()
+    << " variants, " << completed << " completed. The table is study.csv.</p>\n";
   std::map<std::string, size_t> endings;
   for (const VariantResult& r : rows) ++endings[r.ending];
   o << "<table><tr><th>ending</th><th>variants</th></tr>";
   for (const auto& [ending, n] : endings) {
-    o << "<tr><td style=\"text-align:left\">" << html_escape(ending) << "</td><td>" << n
+    o << "<tr><td style=\"text-align:left\">" << results::html_text(ending) << "</td><td>" << n
       << "</td></tr>";
   }
   o << "</table>\n";
@@ -291,11 +269,11 @@ std::string results_html(const Study& study, const std::vector<VariantResult>& r
     const StudyKey& k = study.keys[0];
     o << "<h2>Search</h2><p>";
     if (search->found) {
-      o << (study.search.smallest ? "Smallest " : "Largest ") << html_escape(k.path)
-        << " that meets the criteria: <b>" << html_escape(number_text(search->value)) << " "
-        << html_escape(key_unit(k)) << "</b>";
+      o << (study.search.smallest ? "Smallest " : "Largest ") << results::html_text(k.path)
+        << " that meets the criteria: <b>" << results::html_text(number_text(search->value)) << " "
+        << results::html_text(key_unit(k)) << "</b>";
     } else {
-      o << "No value found: " << html_escape(search->note);
+      o << "No value found: " << results::html_text(search->note);
     }
     o << "</p>\n";
     Series good{{}, {}, "#2a7", false, true}, bad{{}, {}, "#c33", false, true};
@@ -306,13 +284,13 @@ std::string results_html(const Study& study, const std::vector<VariantResult>& r
     }
     o << svg_chart("search history (green: criteria met)", "step", with_unit(k.path, key_unit(k)),
                    {good, bad});
-    o << "<table><tr><th>step</th><th>" << html_escape(with_unit(k.path, key_unit(k)))
+    o << "<table><tr><th>step</th><th>" << results::html_text(with_unit(k.path, key_unit(k)))
       << "</th><th>criteria met</th><th>ending</th></tr>";
     for (size_t i = 0; i < rows.size(); ++i) {
       o << "<tr><td>" << i + 1 << "</td><td>"
-        << html_escape(rows[i].values.empty() ? "" : value_text(rows[i].values[0])) << "</td><td>"
-        << (search->met[i] ? "yes" : "no") << "</td><td style=\"text-align:left\">"
-        << html_escape(rows[i].ending) << "</td></tr>";
+        << results::html_text(rows[i].values.empty() ? "" : value_text(rows[i].values[0]))
+        << "</td><td>" << (search->met[i] ? "yes" : "no") << "</td><td style=\"text-align:left\">"
+        << results::html_text(rows[i].ending) << "</td></tr>";
     }
     o << "</table>\n";
   }

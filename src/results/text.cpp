@@ -1,10 +1,10 @@
-#include "cli/text.h"
+#include "results/text.h"
 
 #include <cstdio>
 
 #include "nlohmann/json.hpp"
 
-namespace korven::cli {
+namespace korven::results {
 
 std::string valid_utf8(const std::string& text) {
   bool ascii = true;
@@ -45,4 +45,36 @@ std::string shown(const std::string& text) {
   return out;
 }
 
-}  // namespace korven::cli
+std::string html_text(const std::string& text) {
+  std::string out;
+  for (char c : valid_utf8(text)) {
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\t':
+      case '\n':
+      case '\r':
+        out += c;
+        break;
+      default:
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
+          out += "\xEF\xBF\xBD";
+        } else {
+          out += c;
+        }
+    }
+  }
+  return out;
+}
+
+}  // namespace korven::results
