@@ -5,6 +5,7 @@
 #include <cstring>
 #include <map>
 #include <stdexcept>
+#include <unordered_map>
 
 #include "engine/run_end.h"
 #include "engine/station_array.h"
@@ -77,17 +78,16 @@ class Walker {
     r.where = std::move(where);
     r.values.assign(def.fields.size(), DeckValue{});
     source_.next(def, r.where, r);
+    std::vector<DeckValue>& last = last_[&def];
+    last.resize(def.fields.size());
     for (size_t k = 0; k < def.fields.size(); ++k) {
       DeckValue& v = r.values[k];
-      const std::string key = std::string(name) + '#' + std::to_string(k);
       if (v.given) {
-        last_[key] = v.number;
-        last_text_[key] = v.text;
+        last[k].number = v.number;
+        last[k].text = v.text;
       } else {
-        const auto it = last_.find(key);
-        v.number = it == last_.end() ? 0.0 : it->second;
-        const auto t = last_text_.find(key);
-        v.text = t == last_text_.end() ? std::string() : t->second;
+        v.number = last[k].number;
+        v.text = last[k].text;
       }
     }
     problem_->records.push_back(std::move(r));
@@ -237,8 +237,8 @@ class Walker {
 
   RecordSource& source_;
   DeckProblem* problem_ = nullptr;
-  std::map<std::string, double> last_;            // last value of each record's field ("WALL#7")
-  std::map<std::string, std::string> last_text_;  // the same for text fields
+  // The value each field of each record held last (0 and "" before any).
+  std::unordered_map<const RecordDef*, std::vector<DeckValue>> last_;
 };
 
 // True when the text is UTF-8: the named forms hold nothing else.
@@ -316,23 +316,27 @@ class ClassicSource : public RecordSource {
         out.values[0].text = std::move(text);
         return;
       }
-      std::vector<int> ints(def.fields.size(), 0);
-      std::vector<double> reals(def.fields.size(), 0.0);
-      std::vector<std::string> texts(def.fields.size());
-      std::vector<Field> fields;
-      fields.reserve(def.fields.size());
+      // The read's targets, kept from record to record; the fields point
+      // into them, so they are sized before the fields are made.
+      std::vector<int>& ints = ints_;
+      std::vector<double>& reals = reals_;
+      std::vector<std::string>& texts = texts_;
+      ints.assign(def.fields.size(), 0);
+      reals.assign(def.fields.size(), 0.0);
+      texts.resize(def.fields.size());
+      fields_.clear();
       for (size_t k = 0; k < def.fields.size(); ++k) {
         const FieldDef& f = def.fields[k];
         if (f.type == FieldType::Int) {
-          fields.emplace_back(ints[k]);
+          fields_.emplace_back(ints[k]);
         } else if (f.type == FieldType::Real) {
-          fields.emplace_back(reals[k]);
+          fields_.emplace_back(reals[k]);
         } else {
-          fields.emplace_back(texts[k], f.width);
+          fields_.emplace_back(texts[k], f.width);
         }
       }
-      ReadInfo info;
-      in_.read(def.name, fields, &info);
+      ReadInfo& info = info_;
+      in_.read(def.name, fields_, &info);
       out.line = info.first_line;
       for (size_t k = 0; k < def.fields.size(); ++k) {
         DeckValue& v = out.values[k];
@@ -357,6 +361,11 @@ class ClassicSource : public RecordSource {
 
  private:
   InputFile in_;
+  std::vector<int> ints_;           // integer targets of the record being read
+  std::vector<double> reals_;       // real targets
+  std::vector<std::string> texts_;  // text targets
+  std::vector<Field> fields_;       // the fields over them
+  ReadInfo info_;                   // what the read found
 };
 
 // Shortest text that reads back to the same double.
