@@ -9,6 +9,8 @@ pkgs+=(python3 python3-pandas pkg-config dpkg-dev lintian man-db groff-base para
 pkgs+=(libcli11-dev nlohmann-json3-dev chromium)
 # The named input (TOML).
 pkgs+=(libtomlplusplus-dev)
+# The workbench server (local HTTP) and studies on a Dask cluster.
+pkgs+=(libcpp-httplib-dev python3-distributed)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
