@@ -127,7 +127,7 @@ TEST(PlotData, AFileCutInsideABlockIsAnError) {
 }
 
 TEST(Csv, FieldsFollowRfc4180) {
-  Table t{"t", {"name", "depth"}, {"", "in"}, {}};
+  Table t{"t", {"name", "depth"}, {"", "in"}, {}, "", {}};
   t.rows.push_back({"plain", 1.5});
   t.rows.push_back({"a, \"quoted\"\nline", -2});
   EXPECT_EQ(csv_text(t),

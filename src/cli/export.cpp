@@ -30,7 +30,11 @@ std::string csv_text(const Table& t) {
   std::string out;
   for (size_t c = 0; c < t.columns.size(); ++c) {
     std::string head = t.columns[c];
-    if (!t.units[c].empty()) head += " (" + t.units[c] + ")";
+    std::string unit = t.units[c];
+    if (c < t.per_width.size() && t.per_width[c] && !t.width.empty()) {
+      unit += (unit.empty() ? "" : " ") + t.width;
+    }
+    if (!unit.empty()) head += " (" + unit + ")";
     out += (c > 0 ? "," : "") + csv_field(head);
   }
   out += "\r\n";
@@ -50,12 +54,25 @@ std::vector<std::filesystem::path> write_csv(const std::filesystem::path& dir,
   for (size_t i = 0; i < data.problems.size(); ++i) {
     const ProblemSummary* s =
         record != nullptr && i < record->problems.size() ? &record->problems[i] : nullptr;
-    for (const Table& t : problem_tables(data.problems[i], s)) {
+    const results::DesignCheck* d =
+        record != nullptr && i < record->designs.size() ? &record->designs[i] : nullptr;
+    const results::ForceUnit force = record != nullptr ? record->force : results::ForceUnit::Kip;
+    for (const Table& t : problem_tables(data.problems[i], s, d, force)) {
       const std::filesystem::path f =
           dir / (stem + "-p" + std::to_string(i + 1) + "-" + t.name + ".csv");
       write_whole(f, csv_text(t));
       written.push_back(f);
     }
+  }
+  const results::Envelope env = results::stage_envelope(data);
+  if (!env.rows.empty()) {
+    const size_t first = static_cast<size_t>(env.stages.front() - 1);
+    const results::DesignCheck* d =
+        record != nullptr && first < record->designs.size() ? &record->designs[first] : nullptr;
+    const results::ForceUnit force = record != nullptr ? record->force : results::ForceUnit::Kip;
+    const std::filesystem::path f = dir / (stem + "-envelope.csv");
+    write_whole(f, csv_text(results::envelope_table(env, force, results::problem_width(d, force))));
+    written.push_back(f);
   }
   return written;
 }

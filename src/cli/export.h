@@ -19,8 +19,9 @@ using results::Table;
 // One RFC 4180 text per table: a header of "name (unit)" cells, CRLF line ends.
 std::string csv_text(const Table& t);
 
-// Writes <stem>-p<k>-<table>.csv into dir for every table of every problem;
-// returns the files written.
+// Writes <stem>-p<k>-<table>.csv into dir for every table of every problem,
+// and <stem>-envelope.csv for a run of several stages, in the record's
+// units; returns the files written.
 std::vector<std::filesystem::path> write_csv(const std::filesystem::path& dir,
                                              const std::string& stem, const PlotData& data,
                                              const RunRecord* record);

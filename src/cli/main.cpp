@@ -52,7 +52,7 @@ const char* kDescription =
     "korven analyses flexible retaining walls.\n"
     "\n"
     "usage: korven run INPUT... [--out DIR] [--html] [--json FILE] [--csv DIR] [--jobs N]\n"
-    "                  [--verbose]\n"
+    "                  [--units kip|lb] [--verbose]\n"
     "       korven report RUNDIR\n"
     "       korven study STUDY [--out DIR] [--jobs N] [--keep]\n"
     "       korven new cantilever|anchored|braced|soldier-pile [--si] [-o FILE]\n"
@@ -94,6 +94,7 @@ struct Options {
   std::string csv;                  // CSV export folder ("" : none)
   int jobs = 1;                     // processes at once
   bool verbose = false;             // pass the engine's console lines on to standard error
+  std::string units = "kip";        // English force unit of the results: kip or lb
   bool batch = false;               // more than one input: each summary names its input
 };
 
@@ -146,11 +147,94 @@ struct Job {
   bool named = false;  // the input is TOML or JSON
 };
 
+// A value with its unit in the summary's layout.
+std::string valued(double v, const char* unit) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.4g %s", v, unit);
+  return buf;
+}
+
+// A share as a whole percentage.
+std::string percent(double share) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.0f %%", share * 100.0);
+  return buf;
+}
+
+// What the design check of a problem tells an engineer, in the run's units.
+void print_design(const results::DesignCheck& d, const results::OutputUnits& u) {
+  using results::Quantity;
+  using results::to_output;
+  using results::unit_label;
+  const auto val = [&](Quantity q, double v) {
+    return valued(to_output(u, q, v), unit_label(u, q));
+  };
+  const auto at = [&](double depth) { return " at " + val(Quantity::Depth, depth); };
+  for (const results::SectionCheck& s : d.sections) {
+    std::string line = "  section " + std::to_string(s.wall_section) + " (" + shown(s.name) + "): ";
+    if (s.has_stress()) {
+      line += "bending stress " + val(Quantity::Stress, s.stress) + at(s.stress_depth);
+      if (s.allowable > 0.0) {
+        line += ", " + percent(s.utilisation()) + " of " + val(Quantity::Stress, s.allowable) +
+                " (" + s.allowable_from + ")";
+      } else {
+        line += ", no allowable stress given";
+      }
+    } else {
+      line += "largest moment " + val(Quantity::Moment, s.moment) + at(s.moment_depth) +
+              ", no dimension for its bending stress";
+    }
+    if (s.moment_capacity > 0.0) {
+      line += "; " + percent(std::fabs(s.moment) / s.moment_capacity) + " of its largest moment " +
+              val(Quantity::Moment, s.moment_capacity);
+    }
+    std::cout << line << "\n";
+  }
+  if (!d.soil.empty()) {
+    double top = 0.0, bottom = 0.0;
+    bool any = false;
+    for (const results::SoilUse& s : d.soil) {
+      if (!s.below || s.ratio() < results::kSoilAtLimit) continue;
+      if (!any) top = s.depth;
+      bottom = s.depth;
+      any = true;
+    }
+    std::string line = "  passive resistance used " + percent(d.passive_used);
+    if (any) {
+      line += ", at its limit (above 95 %) from " + val(Quantity::Depth, top) + " to " +
+              val(Quantity::Depth, bottom);
+    }
+    std::cout << line << "\n";
+  }
+  std::cout << "  toe deflection " << val(Quantity::Deflection, d.toe_deflection) << ", rotation "
+            << valued(d.toe_rotation, "rad") << "\n";
+  if (d.passive_flagged()) {
+    std::cout << "  warning: the wall relies on " << percent(d.passive_used)
+              << " of the passive resistance in front of it; check the embedment\n";
+  }
+  for (const results::SupportCheck& k : d.supports) {
+    const char* kind = k.strut ? "strut" : "tie back";
+    std::string line = "  " + std::string(kind) + " " + std::to_string(k.number) + " at " +
+                       val(Quantity::Level, k.depth) + ", " + valued(k.angle, "deg") + ": " +
+                       val(Quantity::Force, std::fabs(k.force)) + " per " + kind + " (horizontal " +
+                       val(Quantity::Force, std::fabs(k.horizontal())) + ", vertical " +
+                       val(Quantity::Force, std::fabs(k.vertical())) + "), " +
+                       val(Quantity::LineLoad, std::fabs(k.per_length())) + " of wall";
+    if (k.capacity > 0.0) {
+      line +=
+          ", " + percent(k.utilisation()) + " of its capacity " + val(Quantity::Force, k.capacity);
+    }
+    std::cout << line << "\n";
+  }
+}
+
 // The summary of a run on standard output; unwritten says why its results
 // could not all be written ("" when they were).
 void print_summary(const RunRecord& r, const RunPaths& p, const std::vector<Shortfall>& missed,
                    const std::string& unwritten) {
-  for (const ProblemSummary& s : r.problems) {
+  using results::Quantity;
+  for (size_t i = 0; i < r.problems.size(); ++i) {
+    const ProblemSummary& s = r.problems[i];
     std::cout << "problem " << s.number << ": " << shown(s.line) << "\n";
     if (!s.solved) continue;
     std::cout << "  " << shown(s.ending) << "\n";
@@ -158,23 +242,22 @@ void print_summary(const RunRecord& r, const RunPaths& p, const std::vector<Shor
       std::cout << "  no results written for this problem\n";
       continue;
     }
-    const bool si = s.iunit == 2;
-    const double to_depth = si ? 1.0 : 1.0 / 12.0;  // station depths are in the length unit
-    const char* depth_unit = si ? "m" : "ft";
-    char line[160];
-    std::snprintf(line, sizeof line, "  largest deflection %12.4g %-5s at %8.2f %s\n",
-                  s.deflection.value, si ? "m" : "in", s.deflection.depth * to_depth, depth_unit);
-    std::cout << line;
-    std::snprintf(line, sizeof line, "  largest moment     %12.4g %-5s at %8.2f %s\n",
-                  s.moment.value, si ? "kN-m" : "in-lb", s.moment.depth * to_depth, depth_unit);
-    std::cout << line;
-    for (const SupportSummary& k : s.supports) {
-      std::snprintf(line, sizeof line,
-                    k.strut ? "  strut %-3d    force %12.4g %s per strut\n"
-                            : "  tie back %-3d force %12.4g %s per tie back\n",
-                    k.number, k.force, si ? "kN" : "lb");
-      std::cout << line;
-    }
+    const results::OutputUnits u = results::output_units(s.iunit, r.force);
+    const results::DesignCheck* d = i < r.designs.size() ? &r.designs[i] : nullptr;
+    const std::string width = results::problem_width(d, r.force);
+    if (!width.empty()) std::cout << "  moments and shears " << width << "\n";
+    const auto line = [&](const char* what, Quantity q, const Extreme& e) {
+      char buf[160];
+      std::snprintf(buf, sizeof buf, "  %-18s %12.4g %-6s at %8.2f %s\n", what,
+                    results::to_output(u, q, e.value), results::unit_label(u, q),
+                    results::to_output(u, Quantity::Depth, e.depth),
+                    results::unit_label(u, Quantity::Depth));
+      std::cout << buf;
+    };
+    line("largest deflection", Quantity::Deflection, s.deflection);
+    line("largest moment", Quantity::Moment, s.moment);
+    line("largest shear", Quantity::Force, s.shear);
+    if (d != nullptr && d->present) print_design(*d, u);
   }
   if (missed.empty() && unwritten.empty()) std::cout << "run " << run_ending_text(r) << "\n";
   for (const Shortfall& m : missed) std::cout << shown(shortfall_text(m)) << "\n";
@@ -366,13 +449,15 @@ bool run_one(const Job& job, const Options& opt, Progress& progress, const std::
   model.status = record.status;
   model.message = record.message;
   record.problems = model.summaries;
+  record.designs = model.designs;
+  record.force = results::force_unit_named(opt.units);
 
   // The results are written before the summary, which says whether they were.
   std::string unwritten;  // why a file of the results could not be written ("" : all were)
   bool page = false;      // the results page was written
   try {
     write_whole(p.record(), json_text(record_json(record)));
-    if (doc != nullptr) *doc = results::results_json(model);
+    if (doc != nullptr) *doc = results::results_json(model, record.force);
     if (opt.html) {
       write_page(p, model.blocks, record);
       page = true;
@@ -676,6 +761,10 @@ int main(int argc, char** argv) {
   run->add_option("--csv", opt.csv, "write one CSV file per table and problem into this folder");
   run->add_option("--jobs", opt.jobs, "inputs to run at once, each in a process of its own")
       ->check(CLI::Range(1, 1024));
+  run->add_option("--units", opt.units,
+                  "force unit of English results: kip (kip, kip-ft, ksf) or lb (lb, lb-ft, psf); "
+                  "SI results are in kN, kN-m and kPa")
+      ->check(CLI::IsMember({"kip", "lb"}));
   run->add_flag("--verbose", opt.verbose,
                 "pass the engine's progress lines and warnings on to standard error");
   std::string rundir;

@@ -101,17 +101,12 @@ std::string shortfall_text(const Shortfall& s) {
   return "problem " + std::to_string(s.problem) + " did not complete: " + s.words;
 }
 
-namespace {
-
-Extreme extreme_from(const nlohmann::json& j) {
-  return {j.at("value").get<double>(), j.at("depth").get<double>()};
-}
-
-}  // namespace
-
 nlohmann::json record_json(const RunRecord& r) {
   nlohmann::json problems = nlohmann::json::array();
-  for (const ProblemSummary& s : r.problems) problems.push_back(results::summary_json(s));
+  for (size_t i = 0; i < r.problems.size(); ++i) {
+    problems.push_back(results::summary_json(
+        r.problems[i], i < r.designs.size() ? &r.designs[i] : nullptr, r.force));
+  }
   nlohmann::json out = {
       {"input", r.input},     {"status", r.status},   {"ending", status_text(r.status)},
       {"message", r.message}, {"problems", problems}, {"warnings", r.warnings}};
@@ -131,32 +126,12 @@ RunRecord record_from_json(const nlohmann::json& j) {
   if (j.contains("named_input")) r.named = j.at("named_input").get<std::string>();
   if (j.contains("warnings")) r.warnings = j.at("warnings").get<std::vector<std::string>>();
   for (const nlohmann::json& p : j.at("problems")) {
-    ProblemSummary s;
-    s.number = p.at("number").get<int>();
-    s.line = p.at("line").get<std::string>();
-    s.title = p.at("title").get<std::string>();
-    s.iunit = p.at("iunit").get<int>();
-    s.solved = p.at("solved").get<bool>();
-    s.results = p.at("results").get<bool>();
-    s.ending = p.at("ending").get<std::string>();
-    s.iterations = p.at("iterations").get<int>();
-    s.deflection = extreme_from(p.at("deflection"));
-    s.moment = extreme_from(p.at("moment"));
-    s.shear = extreme_from(p.at("shear"));
-    for (const nlohmann::json& k : p.at("supports")) {
-      s.supports.push_back({k.at("kind").get<std::string>() == "strut", k.at("number").get<int>(),
-                            k.at("depth").get<double>(), k.at("force").get<double>()});
+    r.problems.push_back(results::summary_from_json(p));
+    r.designs.push_back(p.contains("design") ? results::design_from_json(p)
+                                             : results::DesignCheck{});
+    if (p.contains("units") && p.at("units").value("force", "") == "lb") {
+      r.force = results::ForceUnit::Pound;
     }
-    s.length = p.at("length").get<double>();
-    s.ground = p.at("ground").get<bool>();
-    s.excavation = p.at("excavation").get<double>();
-    s.water_back = p.at("water_back").get<double>();
-    s.water_front = p.at("water_front").get<double>();
-    for (const nlohmann::json& w : p.at("sections")) {
-      s.sections.push_back(
-          {w.at("top").get<double>(), w.at("bottom").get<double>(), w.at("section").get<int>()});
-    }
-    r.problems.push_back(std::move(s));
   }
   return r;
 }

@@ -10,6 +10,7 @@
 #include "engine/summary.h"
 #include "nlohmann/json.hpp"
 #include "results/results_model.h"
+#include "results/units.h"
 
 namespace korven::cli {
 
@@ -37,12 +38,14 @@ RunPaths run_paths(const fs::path& input, const fs::path& dir);
 RunPaths read_run_paths(const fs::path& dir);
 
 struct RunRecord {
-  std::string input;                     // input data file
-  int status = 0;                        // KORVEN_* code of the run
-  std::string message;                   // the run's closing message
-  std::vector<ProblemSummary> problems;  // every problem that started, in order
-  std::string named;                     // the named input (TOML, JSON) it was translated from
-  std::vector<std::string> warnings;     // implausible values korven check found
+  std::string input;                                   // input data file
+  int status = 0;                                      // KORVEN_* code of the run
+  std::string message;                                 // the run's closing message
+  std::vector<ProblemSummary> problems;                // every problem that started, in order
+  std::vector<results::DesignCheck> designs;           // the check of every problem, in order
+  results::ForceUnit force = results::ForceUnit::Kip;  // English force unit of its files
+  std::string named;                  // the named input (TOML, JSON) it was translated from
+  std::vector<std::string> warnings;  // implausible values korven check found
 };
 
 using results::status_text;
@@ -67,6 +70,8 @@ std::vector<Shortfall> shortfalls(const RunRecord& record);
 // "problem 2 did not complete: ..." or, outside any problem, "the run ...".
 std::string shortfall_text(const Shortfall& s);
 
+// The record as the program writes it: each problem's summary and design
+// check in the record's units, which it names.
 nlohmann::json record_json(const RunRecord& record);
 // The text of a JSON document as the program writes its files: one-space
 // indent, a closing newline, and text from input files that is not valid

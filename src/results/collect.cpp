@@ -5,6 +5,7 @@
 #include "engine/run_end.h"
 #include "engine/store.h"
 #include "korven.h"
+#include "results/design.h"
 
 namespace korven::results {
 namespace {
@@ -147,6 +148,7 @@ void ResultsCollector::observe(ProblemEvent event, const Store& store) {
   if (event == ProblemEvent::Started) {
     model_.blocks.problems.emplace_back();
     model_.summaries.push_back(summarize_problem(store, event));
+    model_.designs.emplace_back();
     loaded_ = solved_ = false;
     return;
   }
@@ -162,6 +164,10 @@ void ResultsCollector::observe(ProblemEvent event, const Store& store) {
       break;
     case ProblemEvent::Solved:
       model_.summaries.back() = summarize_problem(store, event);
+      {
+        const size_t i = model_.designs.size() - 1;
+        model_.designs.back() = check_design(store, i < values_.size() ? &values_[i] : nullptr);
+      }
       fill_results(p, store);
       solved_ = true;
       break;

@@ -3,6 +3,9 @@
 // gets, scaled the same way, at the precision the store holds them.
 #pragma once
 
+#include <utility>
+#include <vector>
+
 #include "engine/summary.h"
 #include "results/results_model.h"
 
@@ -19,14 +22,19 @@ namespace korven::results {
 // caller's to set.
 class ResultsCollector {
  public:
+  ResultsCollector() = default;
+  // values: the design values of each problem in run order (from a named
+  // input); a problem beyond them has none.
+  explicit ResultsCollector(std::vector<DesignValues> values) : values_(std::move(values)) {}
   void observe(ProblemEvent event, const Store& store);
   const ResultsModel& model() const { return model_; }
   ResultsModel take() { return std::move(model_); }
 
  private:
   ResultsModel model_;
-  bool loaded_ = false;  // the current problem's earth-pressure step is done
-  bool solved_ = false;  // the current problem's RESULTS block is written
+  std::vector<DesignValues> values_;  // design values per problem
+  bool loaded_ = false;               // the current problem's earth-pressure step is done
+  bool solved_ = false;               // the current problem's RESULTS block is written
 };
 
 }  // namespace korven::results

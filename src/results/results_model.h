@@ -4,6 +4,7 @@
 // problem (collect.h), or read back from the plot-data file of an earlier run.
 #pragma once
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,111 @@ struct PlotProblem {
   int units() const { return iunit != 0 ? iunit : (py_iunit != 0 ? py_iunit : 1); }
 };
 
+// The largest moment and shear of one wall section and what they ask of it.
+struct SectionCheck {
+  int wall_section = 0;          // WALLSEC record, 1..
+  int section = 0;               // its cross section, 1..NXSEC
+  std::string name;              // name of the cross section
+  bool nonlinear = false;        // a nonlinear section with a moment-curvature table
+  double top = 0.0;              // top of the wall section below the wall top (ft / m)
+  double bottom = 0.0;           // bottom of the wall section (ft / m)
+  double moment = 0.0;           // largest moment in the range, signed (in-lb / kN-m)
+  double moment_depth = 0.0;     // its station's depth (in / m)
+  double shear = 0.0;            // largest shear in the range, signed (lb / kN)
+  double shear_depth = 0.0;      // its station's depth (in / m)
+  double fibre = 0.0;            // distance of the extreme fibre from the axis (in / m); 0 unknown
+  double stress = 0.0;           // largest bending stress M*c/I in the range (psi / kN/m2)
+  double stress_depth = 0.0;     // its station's depth (in / m)
+  double allowable = 0.0;        // yield or allowable stress (psi / kN/m2); 0 when none is known
+  std::string allowable_from;    // where the allowable stress comes from ("" when none)
+  double moment_capacity = 0.0;  // largest moment of its moment-curvature table (in-lb / kN-m)
+
+  bool has_stress() const { return fibre > 0.0; }
+  // The bending stress over the allowable stress; 0 when either is unknown.
+  double utilisation() const { return has_stress() && allowable > 0.0 ? stress / allowable : 0.0; }
+};
+
+// The soil reaction of one station with a p-y curve against the most its
+// curve (or the two curves it lies between) can give in that direction.
+struct SoilUse {
+  double depth = 0.0;     // below the top (in / m)
+  double reaction = 0.0;  // soil reaction (lb/in / kN/m)
+  double capacity = 0.0;  // largest resistance in the reaction's direction (lb/in / kN/m)
+  bool below = false;     // below the excavation line: the soil in front of the wall
+
+  double ratio() const { return capacity > 0.0 ? std::fabs(reaction) / capacity : 0.0; }
+};
+
+// A tie back or strut against its capacity.
+struct SupportCheck {
+  bool strut = false;     // false: a tie back
+  int number = 0;         // 1.. among its kind
+  double depth = 0.0;     // depth as entered (ft / m)
+  double angle = 0.0;     // inclination to the horizontal (degrees)
+  double spacing = 0.0;   // spacing along the wall (ft / m)
+  double force = 0.0;     // axial force of one support, signed as the report prints it (lb / kN)
+  double capacity = 0.0;  // capacity of one support from the design values (lb / kN); 0 none
+
+  double horizontal() const;  // horizontal component of force (lb / kN)
+  double vertical() const;    // vertical component of force (lb / kN)
+  // Axial force per length of wall (lb/ft / kN/m).
+  double per_length() const { return spacing > 0.0 ? force / spacing : 0.0; }
+  double utilisation() const { return capacity > 0.0 ? std::fabs(force) / capacity : 0.0; }
+};
+
+// Share of the passive resistance at which a wall is flagged as relying on
+// nearly all of it, and of a station's resistance at which its soil is at
+// its limit.
+inline constexpr double kPassiveNearlyUsed = 0.9;
+inline constexpr double kSoilAtLimit = 0.95;
+
+// What an engineer checks of one solved problem: the sections, the soil in
+// front of the wall, the toe and the supports.
+struct DesignCheck {
+  bool present = false;                // the problem printed results and was checked
+  int iunit = 1;                       // unit system
+  double wref = 0.0;                   // reference width the station results refer to (in / m)
+  double wa = 0.0;                     // width loaded by the earth pressure (in / m)
+  double wp = 0.0;                     // width resisted by the soil (in / m)
+  double zwidth = 0.0;                 // depth where the width changes from wa to wp (in / m)
+  std::vector<SectionCheck> sections;  // one per WALLSEC record
+  std::vector<SoilUse> soil;           // stations with a p-y curve, in depth order
+  double passive_used = 0.0;    // reaction over capacity, summed below the excavation line (-)
+  double toe_deflection = 0.0;  // deflection at the tip (in / m)
+  double toe_rotation = 0.0;    // slope at the tip (rad)
+  std::vector<SupportCheck> supports;  // tie backs, then struts
+
+  bool passive_flagged() const { return passive_used >= kPassiveNearlyUsed; }
+};
+
+// The capacities a named input may give beyond what the engine reads, per
+// problem: none of them changes the analysis.
+struct DesignValues {
+  std::vector<double> allowable_stress;   // per cross section 1..: yield or allowable (psi / kN/m2)
+  std::vector<double> tie_back_capacity;  // per tie back 1.. (lb / kN)
+  std::vector<double> strut_capacity;     // per strut 1.. (lb / kN)
+};
+
+// The largest magnitude of a station result over the stages of a run, at one
+// depth, and the stage it comes from.
+struct EnvelopeRow {
+  double depth = 0.0;        // below the top (in / m)
+  double deflection = 0.0;   // signed value of the largest magnitude (in / m)
+  int deflection_stage = 0;  // problem it comes from, 1..
+  double moment = 0.0;       // (in-lb / kN-m)
+  int moment_stage = 0;
+  double shear = 0.0;  // (lb / kN)
+  int shear_stage = 0;
+};
+
+// The envelope of the stations of every problem that printed results, on
+// the stations of the first of them; empty with fewer than two.
+struct Envelope {
+  int iunit = 1;                  // unit system of the stages
+  std::vector<int> stages;        // the problems it covers, 1..
+  std::vector<EnvelopeRow> rows;  // one per station of the first stage
+};
+
 // The blocks of every problem of a run.
 struct PlotData {
   std::vector<PlotProblem> problems;  // in run order
@@ -103,7 +209,12 @@ struct ResultsModel {
   std::string message;                    // the run's closing message
   PlotData blocks;                        // blocks of every problem that started, in order
   std::vector<ProblemSummary> summaries;  // summary of every problem that started, in order
+  std::vector<DesignCheck> designs;       // check of every problem that started, in order
 };
+
+// The envelope of the problems of plot data that printed results, over the
+// stations of the first of them; a stage in another unit system is left out.
+Envelope stage_envelope(const PlotData& data);
 
 // How a run ended, in words; a generic text for a code this program does
 // not know.

@@ -10,6 +10,7 @@
 #include "engine/store.h"
 #include "report/header.h"
 #include "solver/bcsolve.h"
+#include "solver/py_walk.h"
 #include "solver/pytable.h"
 #include "solver/stations.h"
 
@@ -52,11 +53,6 @@ void add_station(StationArrays& st, const PyTable& py, SegmentStarts& seg, int c
   st.QW[s] += mult * (l1.I + (l2.I - l1.I) * t);
   st.SW[s] += mult * (l1.K + (l2.K - l1.K) * t);
   if (soil) st.SOIL_REACT[s] += mult * (l1.p + (l2.p - l1.p) * t) / h;
-}
-
-[[noreturn]] void curve_outside(int c, int sta, int ninc) {
-  input_error("p-y curve " + std::to_string(c + 1) + " is at station " + std::to_string(sta) +
-              ", outside the wall of this problem (stations 0 to " + std::to_string(ninc) + ")");
 }
 
 void write_monitor_heading(OutFile& mon) {
@@ -102,49 +98,13 @@ double relaxation_weight(int count, int& divisor) {
 }
 
 void PYLIN(Store& store) {
-  const PyTable& py = store.py;
   StationArrays& st = store.stations;
-  const int ninc = store.control.NINC;
   const double h = store.control.DX;
-  const int n = py.NCURVE;
   SegmentStarts seg(store.py);
-  int i = 0;
-  while (i < n) {
-    const int a = py.STA[i];
-    if (a < 0) curve_outside(i, a, ninc);
-    if (py.CONTD[i] == 0) {
-      // A curve by itself acts at its station only; at station 0 it leaves
-      // the soil reaction alone.
-      if (a <= ninc) add_station(st, py, seg, i, i, a, 1.0, 0.0, a != 0, h);
-      ++i;
-      continue;
-    }
-    if (i == n - 1) return;  // a continued curve with nothing to continue to
-    int j = i + 1;
-    for (;;) {
-      const int b = py.STA[j];
-      if (b < a) error_stop(kStationsNotInOrder);
-      if (b > a) break;
-      if (++j == n) return;  // a curve at the same station is skipped
-    }
-    const int b = py.STA[j];
-    if (a < ninc) {
-      // A range that reaches below the tip (generated curves go two
-      // increments deeper) acts on the wall's stations only, interpolated
-      // over its whole span.
-      const int end = std::min(b, ninc);
-      // Pass 1 gives every station of the range its full interpolated
-      // value; pass 2 takes half back at the two ends, where the next range
-      // adds the other half, except at the tip. Station 0 has no range above
-      // it: its printed reaction keeps the curve's full value.
-      const double span = b - a;
-      for (int s = a; s <= end; ++s)
-        add_station(st, py, seg, i, j, s, 1.0, (s - a) / span, true, h);
-      add_station(st, py, seg, i, j, a, -0.5, 0.0, a != 0, h);
-      if (b < ninc) add_station(st, py, seg, i, j, b, -0.5, 1.0, true, h);
-    }
-    i = py.CONTD[j] == 1 ? j : j + 1;
-  }
+  walk_py_table(store.py, store.control.NINC,
+                [&](int ci, int cj, int s, double mult, double t, bool soil) {
+                  add_station(st, store.py, seg, ci, cj, s, mult, t, soil, h);
+                });
 }
 
 void ITERATE(Store& store) {
