@@ -272,7 +272,7 @@ TEST(CliRobust, LinksAndDevicesAreWrittenThrough) {
   EXPECT_EQ(nlohmann::json::parse(read_file(kept + "/wall.summary.json")).at("ending"),
             "completed");
   EXPECT_TRUE(has(read_file(kept + "/wall.html"), "LINKED"));
-  EXPECT_TRUE(has(read_file(kept + "/wall-p1-stations.csv"), "depth (in)"));
+  EXPECT_TRUE(has(read_file(kept + "/wall-p1-stations.csv"), "depth (ft)"));
   EXPECT_EQ(nlohmann::json::parse(read_file(kept + "/export.json")).at("runs").size(), 1u);
 
   // A device stays a device. Named directly only when not run as root: a

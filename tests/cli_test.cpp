@@ -49,14 +49,27 @@ TEST(Cli, ExampleWallPrintsItsHeadlineResults) {
   EXPECT_EQ(r.code, 0) << r.out;
   EXPECT_NE(r.out.find("problem 1: ANCHORED SHEET-PILE WALL"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("  ANALYSIS COMPLETED\n"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("  largest deflection       0.2403 in    at    14.00 ft\n"),
+  // In kip and ft, per foot of wall: 1.676e5 in-lb is 13.97 kip-ft; the
+  // sheet pile's stress is M c / I = 1.676e5 * 6 / 184.2 psi.
+  for (const char* line : {
+           "  moments and shears per 1 ft of wall\n",
+           "  largest deflection       0.2403 in     at    14.00 ft\n",
+           "  largest moment           -13.97 kip-ft at    13.00 ft\n",
+           "  section 1 (PZ27 SHEET PILE): bending stress 5.461 ksi at 13 ft, no allowable "
+           "stress given\n",
+           "  toe deflection -0.02755 in, rotation -0.001578 rad\n",
+           "  tie back 1 at 5 ft, 15 deg: 44.57 kip per tie back (horizontal 43.05 kip, vertical "
+           "11.53 kip), 5.571 kip/ft of wall\n",
+       }) {
+    EXPECT_NE(r.out.find(line), std::string::npos) << line << r.out;
+  }
+  // The same in pounds.
+  const CliResult lb = korven("run " + std::string(KORVEN_SOURCE_DIR) +
+                              "/examples/anchored-wall.dat --units lb --out " + dir);
+  EXPECT_NE(lb.out.find("  largest moment       -1.397e+04 lb-ft  at    13.00 ft\n"),
             std::string::npos)
-      << r.out;
-  EXPECT_NE(r.out.find("  largest moment       -1.676e+05 in-lb at    13.00 ft\n"),
-            std::string::npos)
-      << r.out;
-  EXPECT_NE(r.out.find("  tie back 1   force   -4.457e+04 lb per tie back\n"), std::string::npos)
-      << r.out;
+      << lb.out;
+  EXPECT_NE(lb.out.find("bending stress 5461 psi"), std::string::npos) << lb.out;
 }
 
 TEST(Cli, RunWritesFilesBesideTheInputAndReportsTheEnding) {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -103,7 +104,13 @@ TEST(Export, StationTableReadBackEqualsTheReport) {
       const auto& report = tables[t++];
       const auto& st = p.at("tables").at("stations");
       const bool si = p.at("iunit").get<int>() == 2;
-      EXPECT_EQ(st.at("units")[0], si ? "m" : "in");
+      EXPECT_EQ(st.at("units")[0], si ? "m" : "ft");
+      // The report's units from the exported ones: 1 kip = 1000 lb, 1 ft =
+      // 12 in, 1 m = 1000 mm; the report prints depths in ft or m.
+      const std::map<std::string, double> to_report = {
+          {"ft", 1.0},     {"in", 1.0},     {"kip-ft", 12000.0},      {"kip", 1000.0},
+          {"kip-ft2", 144000.0}, {"kip/ft", 1000.0 / 12.0}, {"m", 1.0},   {"mm", 0.001},
+          {"kN-m", 1.0},   {"kN", 1.0},     {"kN-m2", 1.0},           {"kN/m", 1.0}};
       const auto& rows = st.at("rows");
       ASSERT_EQ(rows.size(), report.size());
       // JSON columns: depth, deflection, moment, shear, net force, EI, soil
@@ -113,8 +120,8 @@ TEST(Export, StationTableReadBackEqualsTheReport) {
       for (size_t j = 0; j < rows.size(); ++j) {
         for (int c = 0; c < 7; ++c) {
           const Printed want = report[j][from_report[c]];
-          double got = rows[j][c].get<double>();
-          if (c == 0 && !si) got /= 12.0;  // the report prints depths in feet
+          const double got =
+              rows[j][c].get<double>() * to_report.at(st.at("units")[c].get<std::string>());
           EXPECT_LE(std::fabs(got - want.value), 0.55 * want.unit + 1e-12 * std::fabs(want.value))
               << "station " << j << " column " << c;
           ++compared;
@@ -124,8 +131,8 @@ TEST(Export, StationTableReadBackEqualsTheReport) {
       std::string header;
       const auto csv = csv_rows(
           read_file(dir + "/csv/input-p" + std::to_string(k + 1) + "-stations.csv"), header);
-      EXPECT_EQ(header.rfind(si ? "depth (m),deflection (m),moment (kN-m)"
-                                : "depth (in),deflection (in),moment (in-lb)",
+      EXPECT_EQ(header.rfind(si ? "depth (m),deflection (mm),moment (kN-m per "
+                                : "depth (ft),deflection (in),moment (kip-ft per ",
                              0),
                 0u)
           << header;
@@ -148,12 +155,14 @@ TEST(Export, SiCantileverUnitsAndStatics) {
   write_file(dir + "/si.dat", si_cantilever());
   const CliResult r = korven_cli("run " + dir + "/si.dat --json " + dir + "/si.json --csv " + dir);
   ASSERT_EQ(r.code, 0) << r.out;
-  EXPECT_NE(r.out.find("  largest moment            15.35 kN-m  at     1.80 m\n"),
+  EXPECT_NE(r.out.find("  largest moment            15.35 kN-m   at     1.80 m\n"),
             std::string::npos)
       << r.out;
+  EXPECT_NE(r.out.find("  moments and shears per 0.3 m of wall\n"), std::string::npos) << r.out;
   const auto doc = nlohmann::json::parse(read_file(dir + "/si.json"));
   const auto& st = doc["runs"][0]["problems"][0]["tables"]["stations"];
-  EXPECT_EQ(st["units"], nlohmann::json({"m", "m", "kN-m", "kN", "kN", "kN-m2", "kN/m"}));
+  EXPECT_EQ(st["units"], nlohmann::json({"m", "mm", "kN-m", "kN", "kN", "kN-m2", "kN/m"}));
+  EXPECT_EQ(st["width"], "per 0.3 m of wall");
   double net = 0;
   for (const auto& row : st["rows"]) {
     const double depth = row[0].get<double>();
@@ -169,11 +178,12 @@ TEST(Export, SiCantileverUnitsAndStatics) {
   std::string header;
   csv_rows(read_file(dir + "/si-p1-stations.csv"), header);
   EXPECT_EQ(header,
-            "depth (m),deflection (m),moment (kN-m),shear (kN),net force per station "
-            "(kN),EI (kN-m2),soil reaction (kN/m)\r");
+            "depth (m),deflection (mm),moment (kN-m per 0.3 m of wall),shear (kN per 0.3 m of "
+            "wall),net force per station (kN per 0.3 m of wall),EI (kN-m2 per 0.3 m of "
+            "wall),soil reaction (kN/m per 0.3 m of wall)\r");
   std::string py;
   csv_rows(read_file(dir + "/si-p1-py-curves.csv"), py);
-  EXPECT_EQ(py, "curve,depth (m),station,point,y (m),p (kN/m)\r");
+  EXPECT_EQ(py, "curve,depth (m),station,point,y (mm),p (kN/m per 0.3 m of wall)\r");
 }
 
 }  // namespace

@@ -300,8 +300,10 @@ TEST(ResultsModel, RunJsonHoldsTheStoresValuesBitForBit) {
                         [](const StationRow& a, const StationRow& b) {
                           return std::fabs(a.moment) < std::fabs(b.moment);
                         });
-  EXPECT_NE(printed.moment, moment) << "the file rounds it";
-  EXPECT_NEAR(printed.moment, moment, 1e-4 * std::fabs(moment));
+  // The file holds in-lb, the record kip-ft (1 kip-ft = 12000 in-lb).
+  EXPECT_EQ(record.at("problems")[0].at("units").at("moment"), "kip-ft");
+  EXPECT_NE(printed.moment, moment * 12000.0) << "the file rounds it";
+  EXPECT_NEAR(printed.moment, moment * 12000.0, 1e-4 * std::fabs(moment * 12000.0));
 }
 
 // Several inputs run in processes of their own hand their results back to
