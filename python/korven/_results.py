@@ -15,18 +15,27 @@ from typing import Dict, List, Optional
 from . import _plotdata
 from ._errors import COMPLETED, ENDINGS
 
-# Unit of each kind of value per unit system (1 English, 2 SI).
+# Unit of each kind of value per unit system (1 English, 2 SI), as korven run
+# reports them by default (kip and ft; kN and m), with the factor from the
+# engine's unit (the plot-data file's) to it: 1 ft = 12 in, 1 kip = 1000 lb,
+# 1 m = 1000 mm.
 _UNITS = {
-    1: {"len": "in", "depth": "ft", "moment": "in-lb", "force": "lb", "ei": "lb-in2",
-        "per_len": "lb/in", "area": "in2", "wale_dl": "lb/ft", "wale_mom": "lb-ft"},
-    2: {"len": "m", "depth": "m", "moment": "kN-m", "force": "kN", "ei": "kN-m2",
-        "per_len": "kN/m", "area": "m2", "wale_dl": "kN/m", "wale_mom": "kN-m"},
+    1: {"len": ("ft", 1 / 12), "defl": ("in", 1), "depth": ("ft", 1),
+        "moment": ("kip-ft", 1 / 12000), "force": ("kip", 1 / 1000),
+        "ei": ("kip-ft2", 1 / 144000), "per_len": ("kip/ft", 12 / 1000), "area": ("in2", 1),
+        "wale_dl": ("kip/ft", 1 / 1000), "wale_mom": ("kip-ft", 1 / 1000),
+        "stress": ("ksi", 1 / 1000), "dim": ("in", 1)},
+    2: {"len": ("m", 1), "defl": ("mm", 1000), "depth": ("m", 1), "moment": ("kN-m", 1),
+        "force": ("kN", 1), "ei": ("kN-m2", 1), "per_len": ("kN/m", 1), "area": ("mm2", 1000000),
+        "wale_dl": ("kN/m", 1), "wale_mom": ("kN-m", 1), "stress": ("MPa", 1 / 1000),
+        "dim": ("mm", 1000)},
 }
 
 # The tables of a problem: their columns, as the CSV export names them, and
-# the kind of unit of each ("" for a count, a number or a text).
+# the kind of unit of each ("" for a count, a number or a text). The last
+# three come from the results file only.
 TABLES = {
-    "stations": (("depth", "len"), ("deflection", "len"), ("moment", "moment"),
+    "stations": (("depth", "len"), ("deflection", "defl"), ("moment", "moment"),
                  ("shear", "force"), ("net force per station", "force"), ("EI", "ei"),
                  ("soil reaction", "per_len")),
     "supports": (("kind", ""), ("number", ""), ("station", ""), ("depth", "depth"),
@@ -39,8 +48,24 @@ TABLES = {
                        ("active", "per_len"), ("uniform surcharge", "per_len"),
                        ("apparent", "per_len"), ("surcharge", "per_len"),
                        ("net water", "per_len"), ("cohesion", "per_len")),
-    "py-curves": (("curve", ""), ("depth", "len"), ("station", ""), ("point", ""), ("y", "len"),
+    "py-curves": (("curve", ""), ("depth", "len"), ("station", ""), ("point", ""), ("y", "defl"),
                   ("p", "per_len")),
+    "section-check": (("wall section", ""), ("cross section", ""), ("name", ""),
+                      ("top", "depth"), ("bottom", "depth"), ("largest moment", "moment"),
+                      ("moment depth", "len"), ("largest shear", "force"),
+                      ("shear depth", "len"), ("extreme fibre", "dim"),
+                      ("bending stress", "stress"), ("stress depth", "len"),
+                      ("allowable stress", "stress"), ("allowable from", ""),
+                      ("utilisation", ""), ("moment capacity", "moment")),
+    "soil-use": (("depth", "len"), ("soil reaction", "per_len"),
+                 ("largest resistance", "per_len"), ("used", ""),
+                 ("in front below the excavation", "")),
+    "support-check": (("kind", ""), ("number", ""), ("depth", "depth"), ("angle", "deg"),
+                      ("spacing", "depth"), ("axial force per support", "force"),
+                      ("horizontal force per support", "force"),
+                      ("vertical force per support", "force"),
+                      ("axial force per length of wall", "wale_dl"), ("capacity", "force"),
+                      ("utilisation", "")),
 }
 
 _WALE_TYPES = {1: "simply supported"}  # any other wale type is continuous
@@ -53,7 +78,14 @@ def key(column: str) -> str:
 
 def _table_units(name, iunit):
     units = _UNITS.get(iunit, _UNITS[1])
-    return [units.get(kind, kind) for _, kind in TABLES[name]]
+    return [units[kind][0] if kind in units else kind for _, kind in TABLES[name]]
+
+
+def _converted(name, iunit, row):
+    """A row of the plot-data file in the units of the results file."""
+    units = _UNITS.get(iunit, _UNITS[1])
+    return [value * units[kind][1] if kind in units and isinstance(value, float) else value
+            for value, (_, kind) in zip(row, TABLES[name])]
 
 
 def _blank(value):
@@ -182,11 +214,13 @@ def _frames(problems):
     frames = {}
     for name, table_columns in TABLES.items():
         columns = ["problem"] + [c for c, _ in table_columns]
-        rows, units = [], {}
+        rows, units, widths = [], {}, []
         for problem in problems:
             table = problem._tables.get(name)
             if table is None:
                 continue
+            if table.get("width") and table["width"] not in widths:
+                widths.append(table["width"])
             rows += [[problem.number] + [_blank(v) for v in row] for row in table["rows"]]
             for column, unit in zip(table["columns"], table["units"]):
                 seen = units.setdefault(column, [])
@@ -197,6 +231,8 @@ def _frames(problems):
         frame.attrs["units"] = dict({"problem": ""}, **{
             c: " | ".join(units.get(c, [_table_units(name, 1)[i]]))
             for i, (c, _) in enumerate(table_columns)})
+        # The wall width that moments, shears and reactions refer to.
+        frame.attrs["width"] = " | ".join(widths)
         frames[name] = frame
     return frames
 
@@ -278,7 +314,7 @@ def _iteration_counts(report):
 
 def _table(name, iunit, rows):
     return {"columns": [c for c, _ in TABLES[name]], "units": _table_units(name, iunit),
-            "rows": rows}
+            "rows": [_converted(name, iunit, row) for row in rows]}
 
 
 def _documents_from_plot(status, texts, report):
@@ -329,7 +365,8 @@ def _documents_from_plot(status, texts, report):
 
 def _attach_py_file(problems, curves):
     """Gives the generated curves of the p-y curve file (the last problem
-    that generated curves) their excavation and backfill points."""
+    that generated curves) their excavation and backfill points, in the
+    units of the tables."""
     generated = [c for c in curves if "depth" in c]
     if not generated:
         return
@@ -337,11 +374,14 @@ def _attach_py_file(problems, curves):
         table = [c for c in problem.py_curves if c["depth"] is not None]
         if len(table) < len(generated):
             continue
+        units = _UNITS.get(problem.iunit, _UNITS[1])
+        to_depth, to_y, to_p = units["len"][1], units["defl"][1], units["per_len"][1]
         table = table[len(table) - len(generated):]
-        if all(abs(t["depth"] - g["depth"]) <= 0.0051 for t, g in zip(table, generated)):
+        if all(abs(t["depth"] - g["depth"] * to_depth) <= 0.0051 * to_depth
+               for t, g in zip(table, generated)):
             for t, g in zip(table, generated):
-                t["excavation"] = g["excavation"]
-                t["backfill"] = g["backfill"]
+                for side in ("excavation", "backfill"):
+                    t[side] = [(y * to_y, p * to_p) for y, p in g[side]]
             return
 
 

@@ -126,49 +126,57 @@ class AnchoredWall(Scratch):
         # the support forces: a free wall sums them, and their moments, to 0.
         stations = self.wall.stations
         self.assertEqual(len(stations), 31)
-        self.assertEqual([s["depth"] for s in stations], [12.0 * j for j in range(31)])
+        # Depths in ft, forces in kip, moments in kip-ft.
+        self.assertEqual([s["depth"] for s in stations], [float(j) for j in range(31)])
+        units = self.wall.units["stations"]
+        self.assertEqual((units["depth"], units["moment"], units["shear"]), ("ft", "kip-ft", "kip"))
         scale = max(abs(s["net_force_per_station"]) for s in stations)
         force = sum(s["net_force_per_station"] for s in stations)
         moment = sum(s["net_force_per_station"] * s["depth"] for s in stations)
         self.assertLess(abs(force), 1e-3 * scale)
-        self.assertLess(abs(moment), 1e-3 * scale * 360.0)
+        self.assertLess(abs(moment), 1e-3 * scale * 30.0)
         # The shear is the slope of the moment along the wall.
         for above, here, below in zip(stations, stations[1:], stations[2:]):
-            slope = (below["moment"] - above["moment"]) / 24.0
-            self.assertAlmostEqual(here["shear"], slope, delta=1e-3 * abs(slope) + 1.0)
+            slope = (below["moment"] - above["moment"]) / 2.0
+            self.assertAlmostEqual(here["shear"], slope, delta=1e-3 * abs(slope) + 1e-3)
 
     def test_tie_back_forces_follow_its_geometry(self):
         (tie,) = self.wall.supports
         self.assertEqual((tie["kind"], tie["number"], tie["station"]), ("tie back", 1, 5))
         self.assertEqual((tie["depth"], tie["spacing"], tie["angle"]), (5.0, 8.0, 15.0))
-        self.assertEqual(tie["prestress"], 30000.0)
+        self.assertEqual(tie["prestress"], 30.0)  # 30000 lb
         along = tie["horizontal_force_per_station"] / math.cos(math.radians(tie["angle"]))
         self.assertAlmostEqual(tie["force_per_station"], along, delta=1e-4 * abs(along))
         self.assertAlmostEqual(tie["force_per_support"], tie["force_per_station"] * tie["spacing"],
-                               delta=1.0)
+                               delta=1e-3)
         # The tie back is the only support: it carries the net force of its station.
         at_tie = self.wall.stations[tie["station"]]["net_force_per_station"]
         load = self.wall.stations[tie["station"] - 1]["net_force_per_station"]
-        self.assertAlmostEqual(at_tie, tie["horizontal_force_per_station"] + load, delta=1.0)
+        self.assertAlmostEqual(at_tie, tie["horizontal_force_per_station"] + load, delta=1e-3)
         (wale,) = self.wall.wales
         self.assertEqual((wale["kind"], wale["number"], wale["type"]),
                          ("tie back", 1, "continuous"))
         self.assertAlmostEqual(wale["equivalent_distributed_load"],
-                               -tie["horizontal_force_per_station"], delta=1.0)
+                               -tie["horizontal_force_per_station"], delta=1e-3)
 
     def test_earth_pressure_is_the_specified_diagram(self):
         rows = self.wall.earth_pressure
-        self.assertEqual([(r["depth"], r["total"]) for r in rows],
-                         [(0.0, 0.0), (43.2, 38.6), (216.0, 38.6), (300.0, 15.0), (360.0, 0.0)])
+        # The diagram as given in in and lb/in, in ft and kip/ft: 38.6 lb/in
+        # is 0.4632 kip/ft (this wall gives no widths to make it a pressure).
+        want = [(0.0, 0.0), (43.2, 38.6), (216.0, 38.6), (300.0, 15.0), (360.0, 0.0)]
+        self.assertEqual(len(rows), len(want))
+        for row, (depth, total) in zip(rows, want):
+            self.assertAlmostEqual(row["depth"], depth / 12.0, delta=1e-12)
+            self.assertAlmostEqual(row["total"], total * 12.0 / 1000.0, delta=1e-12)
         self.assertTrue(all(r["load"] == r["total"] for r in rows))
-        self.assertEqual(self.wall.units["earth_pressure"]["total"], "lb/in")
+        self.assertEqual(self.wall.units["earth_pressure"]["total"], "kip/ft")
 
     def test_user_py_curves_at_their_stations(self):
         curves = self.wall.py_curves
         self.assertEqual([(c["station"], c["depth"]) for c in curves],
-                         [(18, 216.0), (24, 288.0), (30, 360.0)])
+                         [(18, 18.0), (24, 24.0), (30, 30.0)])
         self.assertEqual(curves[2]["y"], [-10.0, -3.0, -1.0, -0.2, 0.0, 0.2, 1.0, 3.0, 10.0])
-        self.assertEqual(curves[2]["p"][0], 960.0)
+        self.assertAlmostEqual(curves[2]["p"][0], 960.0 * 12.0 / 1000.0, delta=1e-12)
 
     def test_outputs_equal_the_korven_program_byte_for_byte(self):
         mine = korven.run(EXAMPLE, out_dir=os.path.join(self.dir, "py"))
@@ -206,10 +214,12 @@ class AnchoredWall(Scratch):
                     tables += 1
                     with open(path, newline="", encoding="utf-8") as f:
                         head, *rows = list(csv.reader(f))
-                    units = frame.attrs["units"]
+                    units, width = frame.attrs["units"], frame.attrs["width"]
                     self.assertEqual(list(frame.columns)[0], "problem")
+                    # A column that refers to the wall's width says which.
                     self.assertEqual(["%s (%s)" % (c, units[c]) if units[c] else c
-                                      for c in frame.columns[1:]], head)
+                                      for c in frame.columns[1:]],
+                                     [h.replace(" " + width, "") if width else h for h in head])
                     self.assertEqual(len(frame), len(rows))
                     for got, want in zip(frame.itertuples(index=False), rows):
                         self.assertEqual(got[0], 1)
@@ -226,7 +236,8 @@ class AnchoredWall(Scratch):
                          abs(self.wall.largest("moment")["moment"]))
         self.assertEqual(list(frames["supports"]["force per support"]),
                          [self.wall.supports[0]["force_per_support"]])
-        self.assertEqual(frames["wales"].attrs["units"]["largest moment"], "lb-ft")
+        self.assertEqual(frames["wales"].attrs["units"]["largest moment"], "kip-ft")
+        self.assertEqual(frames["stations"].attrs["width"], "per 1 ft of wall")
 
     def test_to_pandas_without_pandas_says_what_is_missing(self):
         saved = sys.modules.get("pandas")
@@ -341,7 +352,7 @@ class GeneratedCurves(Scratch):
         for curve in sand.py_curves:
             excavation, backfill = curve["excavation"], curve["backfill"]
             self.assertEqual((len(excavation), len(backfill)), (17, 17))
-            self.assertEqual(curve["station"], round(curve["depth"] / 12.0))
+            self.assertEqual(curve["station"], round(curve["depth"]))  # 1 ft stations
             # The solver's curve: backfill mirrored to negative deflection,
             # then the excavation side from its second point, opposing it.
             expect_y = [-y for y, _ in reversed(backfill)] + [y for y, _ in excavation[1:]]
@@ -375,6 +386,23 @@ class GeneratedCurves(Scratch):
                     forces = [s["net_force_per_station"] for s in problem.stations]
                     self.assertLess(abs(sum(forces)), 1e-3 * max(map(abs, forces)) + 1e-9)
         self.assertGreater(solved, 5)
+
+
+def _pressures_per_length(problem):
+    """The earth-pressure rows of a problem from the results file as force
+    per length of wall, as the plot-data file holds them: a pressure times
+    the width it acts on (the loaded width above the change depth)."""
+    rows = problem.earth_pressure
+    if problem.units["earth_pressure"]["total"] not in ("ksf", "kPa"):
+        return rows
+    design = problem.summary["design"]
+    # 1 ksf times 1 ft is 1 kip/ft; 1 kPa times 1 m is 1 kN/m.
+    out = []
+    for row in rows:
+        width = (design["resisting_width"] if row["depth"] > design["width_change_depth"]
+                 else design["loaded_width"])
+        out.append({k: v if k == "depth" else v * width for k, v in row.items()})
+    return out
 
 
 class PlotDataReader(unittest.TestCase):
@@ -998,9 +1026,13 @@ class ResultsFile(Scratch):
                 for plot, full in zip(from_plot, from_json):
                     self.assertEqual((plot.title, plot.message, plot.iterations, plot.completed),
                                      (full.title, full.message, full.iterations, full.completed))
-                    self.assertEqual(plot.units, full.units)
+                    for name, units in plot.units.items():
+                        if name != "earth_pressure":
+                            self.assertEqual(units, full.units[name])
+                    pressure = _pressures_per_length(full)
                     for name in ("stations", "supports", "wales", "earth_pressure"):
-                        a, b = getattr(plot, name), getattr(full, name)
+                        a = getattr(plot, name)
+                        b = pressure if name == "earth_pressure" else getattr(full, name)
                         self.assertEqual(len(a), len(b), name)
                         for ra, rb in zip(a, b):
                             self.assertEqual(ra.keys(), rb.keys())
