@@ -144,9 +144,9 @@ struct SupportCheck {
 };
 
 // Share of the passive resistance at which a wall is flagged as relying on
-// nearly all of it, and of a station's resistance at which its soil is at
-// its limit.
-inline constexpr double kPassiveNearlyUsed = 0.9;
+// nearly all of it (what is left is less than a quarter of what it uses),
+// and of a station's resistance at which its soil is at its limit.
+inline constexpr double kPassiveNearlyUsed = 0.8;
 inline constexpr double kSoilAtLimit = 0.95;
 
 // What an engineer checks of one solved problem: the sections, the soil in
