@@ -3,6 +3,7 @@
 // to PDF. Skipped when Chromium is not installed.
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -173,11 +174,18 @@ TEST(ResultsBrowser, EveryChartHasAxesAndALineAndThePageFitsA4) {
       deflection_charts += id == "deflection" ? 1 : 0;
     }
     EXPECT_EQ(deflection_charts, solved);
+    size_t envelope_charts = 0;
+    for (const auto& chart : p.at("charts")) {
+      envelope_charts += chart.at("id").get<std::string>().rfind("envelope-", 0) == 0 ? 1 : 0;
+    }
+    EXPECT_EQ(envelope_charts, solved > 1 ? 3u : 0u);
 
-    // Printed: one A4 page per problem.
+    // Printed: one A4 page per problem, and one for the envelopes of a run
+    // of several stages.
     const std::string pdf = dir + "/" + c.name + ".pdf";
     chromium(dir, "--no-pdf-header-footer --print-to-pdf=" + pdf, page);
-    EXPECT_EQ(pdf_pages(pdf), static_cast<int>(summary.at("problems").size()));
+    EXPECT_EQ(pdf_pages(pdf),
+              static_cast<int>(summary.at("problems").size() + (solved > 1 ? 1 : 0)));
 
     if (c.name == "example") {
       // The picture of the README; KORVEN_UPDATE_SCREENSHOT=1 puts it in docs/.
@@ -191,6 +199,142 @@ TEST(ResultsBrowser, EveryChartHasAxesAndALineAndThePageFitsA4) {
                       fs::copy_options::overwrite_existing);
       }
     }
+  }
+  fs::remove_all(dir);
+}
+
+// Appended to a page: where the wall sketch puts each side and each
+// support, which way the deflection chart draws the wall's movement, the
+// p-y legend, the envelope charts and the advice of a run that did not
+// complete, as laid out.
+const char* kLayoutProbe = R"(<script>
+window.addEventListener('load', function () {
+  function box(e) { var r = e.getBoundingClientRect(); return {x: r.left + r.width / 2, y: r.top}; }
+  var wall = document.querySelector('svg.wall');
+  var out = {supports: [], envelopes: [], legend: [], advice: '', governing: 0, rows: 0};
+  if (wall) {
+    var line = wall.querySelector('polyline.wall-line');
+    out.wallX = line ? line.getBoundingClientRect().left : null;
+    var ret = wall.querySelector('.side-retained'), exc = wall.querySelector('.side-excavation');
+    out.retainedX = ret ? box(ret).x : null;
+    out.excavationX = exc ? box(exc).x : null;
+    Array.prototype.forEach.call(wall.querySelectorAll('path.support'), function (p) {
+      var n = p.getTotalLength(), a = p.getPointAtLength(0), b = p.getPointAtLength(n);
+      out.supports.push({angle: parseFloat(p.getAttribute('data-angle')), dx: b.x - a.x,
+                         dy: b.y - a.y});
+    });
+  }
+  var d = document.querySelector('svg[data-chart="deflection"]');
+  if (d) {
+    var axis = d.querySelector('line.axis-y');
+    var pts = d.querySelector('polyline.series').points;
+    out.axisX = parseFloat(axis.getAttribute('x1'));
+    out.deflection = [];
+    for (var i = 0; i < pts.numberOfItems; ++i) out.deflection.push(pts.getItem(i).x);
+  }
+  Array.prototype.forEach.call(document.querySelectorAll('svg[data-chart^="envelope-"]'),
+    function (s) {
+      out.envelopes.push({id: s.getAttribute('data-chart'),
+                          lines: s.querySelectorAll('polyline.series').length,
+                          envelope: s.querySelectorAll('polyline.envelope').length,
+                          governing: s.querySelectorAll('circle.governing').length});
+    });
+  out.rows = document.querySelectorAll('table.envelope tr').length;
+  Array.prototype.forEach.call(document.querySelectorAll('.py .legend .key'), function (k) {
+    out.legend.push(k.textContent);
+  });
+  var a = document.querySelector('p.advice');
+  out.advice = a ? a.textContent : '';
+  out.design = Array.prototype.map.call(document.querySelectorAll('tr.design th'),
+                                        function (t) { return t.textContent; });
+  var pre = document.createElement('pre');
+  pre.id = 'probe';
+  pre.textContent = JSON.stringify(out);
+  document.body.appendChild(pre);
+});
+</script>)";
+
+nlohmann::json layout(const std::string& dir, const std::string& page) {
+  std::string html = read_file(page);
+  html.insert(html.rfind("</body>"), kLayoutProbe);
+  const std::string copy = dir + "/layout.html";
+  write_file(copy, html);
+  const std::string dom =
+      chromium(dir, "--window-size=1100,1200 --virtual-time-budget=5000 --dump-dom", copy);
+  static const std::regex kPre("<pre id=\"probe\">([^<]*)</pre>");
+  std::smatch m;
+  if (!std::regex_search(dom, m, kPre)) return {};
+  std::string text = m[1];
+  for (size_t at = text.find("&amp;"); at != std::string::npos; at = text.find("&amp;", at + 1)) {
+    text.replace(at, 5, "&");
+  }
+  return nlohmann::json::parse(text, nullptr, false);
+}
+
+// The sketch and the charts put the excavation on the same side: the
+// retained soil left of the wall, and a deflection toward the excavation
+// (positive) right of the chart's axis; the tie back leaves the wall into
+// the retained soil at its angle; the p-y legend gives depths on the wall;
+// a staged run shows its envelopes; a run that did not complete says what
+// to check.
+TEST(ResultsBrowser, SketchChartsStagesAndAdviceAsAPersonSeesThem) {
+  if (chromium_path().empty()) GTEST_SKIP() << "chromium is not installed";
+  const std::string dir = cli_scratch();
+  const std::string example = std::string(KORVEN_SOURCE_DIR) + "/examples/anchored-wall.dat";
+  ASSERT_EQ(korven_cli("run " + example + " --out " + dir + "/ex --html").code, 0);
+  const nlohmann::json ex = layout(dir, dir + "/ex/anchored-wall.html");
+  ASSERT_TRUE(ex.is_object()) << "the probe did not report";
+  EXPECT_LT(ex.at("retainedX").get<double>(), ex.at("wallX").get<double>());
+  EXPECT_GT(ex.at("excavationX").get<double>(), ex.at("wallX").get<double>());
+  ASSERT_EQ(ex.at("supports").size(), 1u);
+  const auto& tie = ex.at("supports")[0];
+  EXPECT_LT(tie.at("dx").get<double>(), 0.0) << "into the retained soil";
+  EXPECT_NEAR(std::atan2(tie.at("dy").get<double>(), -tie.at("dx").get<double>()) * 180.0 / M_PI,
+              tie.at("angle").get<double>(), 0.5);
+  // The example moves toward the excavation by 0.24 in at 14 ft: right of the axis.
+  double rightmost = -1e9;
+  for (const auto& x : ex.at("deflection")) rightmost = std::max(rightmost, x.get<double>());
+  EXPECT_GT(rightmost, ex.at("axisX").get<double>() + 10.0);
+  ASSERT_EQ(ex.at("legend").size(), 3u);
+  EXPECT_EQ(ex.at("legend")[0], "18 ft below the top (station 18)");
+  EXPECT_TRUE(ex.at("envelopes").empty());
+  EXPECT_EQ(ex.at("advice"), "");
+  EXPECT_EQ(ex.at("design"), nlohmann::json({"Section 1 (PZ27 SHEET PILE)",
+                                             "Passive resistance used", "Toe", "Tie back 1"}));
+
+  // Three stages of growing, then smaller, top loads.
+  std::string staged;
+  for (const auto& [load, kcont] :
+       {std::pair<const char*, int>{"1000.0", 1}, {"3000.0", 1}, {"2000.0", 0}}) {
+    std::string stage = loaded_cantilever("10.0", 50, kcont);
+    stage.replace(stage.find("2000.0"), 6, load);
+    staged += stage;
+  }
+  write_file(dir + "/staged.dat", staged);
+  ASSERT_EQ(korven_cli("run " + dir + "/staged.dat --out " + dir + "/st --html").code, 0);
+  const nlohmann::json st = layout(dir, dir + "/st/staged.html");
+  ASSERT_TRUE(st.is_object());
+  ASSERT_EQ(st.at("envelopes").size(), 3u);
+  for (const auto& e : st.at("envelopes")) {
+    EXPECT_EQ(e.at("lines").get<int>(), 4) << e.at("id");  // three stages and their envelope
+    EXPECT_EQ(e.at("envelope").get<int>(), 1) << e.at("id");
+    EXPECT_EQ(e.at("governing").get<int>(), 1) << e.at("id");
+  }
+  EXPECT_EQ(st.at("rows").get<int>(), 4);  // a head and deflection, moment, shear
+
+  ASSERT_EQ(korven_cli("run " +
+                       [&] {
+                         write_file(dir + "/limit.dat", loaded_cantilever("1.0E-6"));
+                         return dir + "/limit.dat";
+                       }() +
+                       " --out " + dir + "/limit --html")
+                .code,
+            1);
+  const nlohmann::json limit = layout(dir, dir + "/limit/limit.html");
+  ASSERT_TRUE(limit.is_object());
+  const std::string advice = limit.at("advice");
+  for (const char* words : {"allowable deflection", "units", "embedment", "reach the tip"}) {
+    EXPECT_NE(advice.find(words), std::string::npos) << words << ": " << advice;
   }
   fs::remove_all(dir);
 }

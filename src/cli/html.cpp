@@ -9,6 +9,7 @@
 
 #include "korven.h"
 #include "results/charts.h"
+#include "results/results_json.h"
 #include "results/text.h"
 
 namespace korven::cli {
@@ -64,10 +65,95 @@ std::string verdict_html(const RunRecord& record, const std::vector<Shortfall>& 
   return o.str();
 }
 
+// What an ending that is not ANALYSIS COMPLETED usually means, and what to
+// check; "" for one that needs no advice.
+std::string ending_advice(const std::string& ending) {
+  const auto has = [&](const char* words) { return ending.find(words) != std::string::npos; };
+  if (has("DEFLECTION EXCEEDED")) {
+    return "The wall moved farther than the allowable deflection: it usually means the wall is "
+           "too short for its soil, the soil gives too little resistance, or a value is in the "
+           "wrong unit. Check the units of depths and lengths (inches or feet, metres or "
+           "millimetres), the embedment below the excavation, that the soil layers and p-y "
+           "curves reach the tip of the wall, and the allowable deflection.";
+  }
+  if (has("ITERATIONS REACHED")) {
+    return "The deflections did not settle within the iteration limit: the wall is usually "
+           "close to failing, or the tolerance is tight for its size. Check the embedment, that "
+           "the soil reaches the tip, the units of the input, then the iteration limit and the "
+           "tolerance.";
+  }
+  if (has("not held") || has("without a solution")) {
+    return "Nothing holds the wall against its loads: usually no soil resistance reaches it "
+           "(p-y curves above the tip, or none), or supports and springs are missing. Check "
+           "that the soil reaches the tip, the p-y curves and the supports.";
+  }
+  if (has("stop")) {
+    return "The soil profile could not be used: check that a layer boundary lies at the "
+           "excavation line and that the layers reach below the tip of the wall.";
+  }
+  if (has("input error")) {
+    return "A value of the input could not be used: the message names it. Check its unit.";
+  }
+  return "";
+}
+
+// The rows of a problem's design check in the summary table.
+void design_rows(std::ostringstream& o, const results::DesignCheck& d,
+                 const results::OutputUnits& u) {
+  using results::Quantity;
+  const auto val = [&](Quantity q, double v) {
+    return num(results::to_output(u, q, v)) + " " + html_text(results::unit_label(u, q));
+  };
+  const auto pct = [](double share) { return num(std::round(share * 1000.0) / 10.0) + " %"; };
+  for (const results::SectionCheck& c : d.sections) {
+    o << "<tr class=\"design section-check\"><th>Section " << c.wall_section << " ("
+      << html_text(c.name) << ")</th><td>";
+    if (c.has_stress()) {
+      o << "bending stress " << val(Quantity::Stress, c.stress) << " at "
+        << val(Quantity::Depth, c.stress_depth);
+      if (c.allowable > 0.0) {
+        o << ", <b>" << pct(c.utilisation()) << "</b> of " << val(Quantity::Stress, c.allowable)
+          << " (" << html_text(c.allowable_from) << ")";
+      } else {
+        o << ", no allowable stress given";
+      }
+    } else {
+      o << "largest moment " << val(Quantity::Moment, c.moment) << "; its shape gives no "
+        << "dimension for a bending stress";
+    }
+    o << "</td></tr>\n";
+  }
+  if (!d.soil.empty()) {
+    o << "<tr class=\"design passive" << (d.passive_flagged() ? " flagged" : "")
+      << "\"><th>Passive resistance used</th><td>" << pct(d.passive_used);
+    if (d.passive_flagged()) o << ": the wall relies on nearly all of it; check the embedment";
+    o << "</td></tr>\n";
+  }
+  o << "<tr class=\"design toe\"><th>Toe</th><td>deflection "
+    << val(Quantity::Deflection, d.toe_deflection) << ", rotation " << num(d.toe_rotation)
+    << " rad</td></tr>\n";
+  for (const results::SupportCheck& k : d.supports) {
+    const char* kind = k.strut ? "strut" : "tie back";
+    o << "<tr class=\"design support-check\"><th>" << (k.strut ? "Strut " : "Tie back ") << k.number
+      << "</th><td>" << val(Quantity::Force, std::fabs(k.force)) << " per " << kind << " at "
+      << val(Quantity::Level, k.depth) << ", " << num(k.angle) << "&deg; (horizontal "
+      << val(Quantity::Force, std::fabs(k.horizontal())) << ", vertical "
+      << val(Quantity::Force, std::fabs(k.vertical())) << "); "
+      << val(Quantity::LineLoad, std::fabs(k.per_length())) << " of wall";
+    if (k.capacity > 0.0) {
+      o << ", " << pct(k.utilisation()) << " of its capacity " << val(Quantity::Force, k.capacity);
+    }
+    o << "</td></tr>\n";
+  }
+}
+
 std::string section_html(size_t index, const PlotProblem* p, const ProblemSummary* s,
                          const RunRecord* record, bool last) {
   const int iunit = s != nullptr ? s->iunit : (p != nullptr ? p->units() : 1);
-  const UnitNames u = unit_names(iunit);
+  const results::ForceUnit force = record != nullptr ? record->force : results::ForceUnit::Kip;
+  const UnitNames u = unit_names(iunit, force);
+  const results::DesignCheck* design =
+      record != nullptr && index < record->designs.size() ? &record->designs[index] : nullptr;
   std::ostringstream o;
   const std::string heading = "Problem " + std::to_string(index + 1) +
                               (s != nullptr && !s->line.empty() ? ": " + s->line : "");
@@ -97,8 +183,14 @@ std::string section_html(size_t index, const PlotProblem* p, const ProblemSummar
   if (s != nullptr) o << "<tr><th>Title</th><td>" << html_text(s->title) << "</td></tr>\n";
   o << "<tr><th>Ending</th><td class=\"ending " << ending_class << "\">" << html_text(ending)
     << "</td></tr>\n";
-  o << "<tr><th>Units</th><td>" << (iunit == 2 ? "SI (kN, m)" : "English (lb, in; depths in ft)")
-    << "</td></tr>\n";
+  o << "<tr><th>Units</th><td>"
+    << (iunit == 2                         ? "SI (kN, m; deflections in mm)"
+        : force == results::ForceUnit::Kip ? "English (kip, ft; deflections in in)"
+                                           : "English (lb, ft; deflections in in)");
+  if (const std::string w = results::problem_width(design, force); !w.empty()) {
+    o << "; results " << html_text(w);
+  }
+  o << "</td></tr>\n";
   if (results) {
     Extreme d, m, v;
     if (s != nullptr && s->solved) {
@@ -109,34 +201,45 @@ std::string section_html(size_t index, const PlotProblem* p, const ProblemSummar
       m = largest(p->stations, &StationRow::moment);
       v = largest(p->stations, &StationRow::shear);
     }
-    auto row = [&](const char* what, const Extreme& e, const char* unit) {
-      o << "<tr><th>" << what << "</th><td>" << num(e.value) << " " << html_text(unit) << " at "
-        << num(e.depth / u.depth_div) << " " << u.depth << "</td></tr>\n";
+    auto row = [&](const char* what, const Extreme& e, results::Quantity q) {
+      o << "<tr><th>" << what << "</th><td>" << num(results::to_output(u.out, q, e.value)) << " "
+        << html_text(results::unit_label(u.out, q)) << " at " << num(e.depth / u.depth_div) << " "
+        << u.depth << "</td></tr>\n";
     };
-    row("Largest deflection", d, u.len);
-    row("Largest moment", m, u.moment);
-    row("Largest shear", v, u.force);
-    for (const SupportRow& t : p->ties) {
-      o << "<tr><th>Tie back " << t.number << "</th><td>" << num(t.force) << " " << u.force
-        << " per tie back at " << num(t.depth) << " " << u.depth << "</td></tr>\n";
-    }
-    for (const SupportRow& t : p->struts) {
-      o << "<tr><th>Strut " << t.number << "</th><td>" << num(t.force) << " " << u.force
-        << " per strut at " << num(t.depth) << " " << u.depth << "</td></tr>\n";
+    row("Largest deflection", d, results::Quantity::Deflection);
+    row("Largest moment", m, results::Quantity::Moment);
+    row("Largest shear", v, results::Quantity::Force);
+    if (design != nullptr && design->present) {
+      design_rows(o, *design, u.out);
+    } else {
+      for (const SupportRow& t : p->ties) {
+        o << "<tr><th>Tie back " << t.number << "</th><td>"
+          << num(results::to_output(u.out, results::Quantity::Force, t.force)) << " " << u.force
+          << " per tie back at " << num(t.depth) << " " << u.depth << "</td></tr>\n";
+      }
+      for (const SupportRow& t : p->struts) {
+        o << "<tr><th>Strut " << t.number << "</th><td>"
+          << num(results::to_output(u.out, results::Quantity::Force, t.force)) << " " << u.force
+          << " per strut at " << num(t.depth) << " " << u.depth << "</td></tr>\n";
+      }
     }
   } else if (s != nullptr && s->solved) {
     o << "<tr><th>Iterations</th><td>" << s->iterations << "</td></tr>\n";
   }
   o << "</table>\n";
-  if (p != nullptr) o << results::py_panel(*p, iunit);
+  if (p != nullptr) o << results::py_panel(*p, iunit, force);
   o << "</div>\n";
+  if (ending_class != "ok") {
+    const std::string advice = ending_advice(ending);
+    if (!advice.empty()) o << "<p class=\"advice\">" << html_text(advice) << "</p>\n";
+  }
 
   if (p == nullptr || (!results && p->pressure.empty())) {
     o << "<p class=\"nocharts\">No results along the wall to chart.</p>\n</section>\n";
     return o.str();
   }
 
-  o << results::depth_panel(*p, s, iunit);
+  o << results::depth_panel(*p, s, iunit, nullptr, force);
   if (!results)
     o << "<p class=\"nocharts\">No deflection, moment, shear or soil reaction: the problem has no "
          "results.</p>\n";
@@ -160,10 +263,13 @@ table.summary td{padding:1px 0}
 .ending.ok{color:#1b6e20;font-weight:bold}.ending.fail{color:#b00020;font-weight:bold}
 )";
 const char* kStyleTail = R"(.nocharts{color:#555;font-style:italic}
+.advice{margin:6px 0;padding:4px 10px;border-left:4px solid #b00020;background:#fdecee}
+tr.flagged td{color:#b00020;font-weight:bold}
 @page{size:A4 portrait;margin:10mm}
 @media print{body{margin:0;max-width:none;padding:0;font-size:11px}
 section.problem{break-after:page;page-break-after:always;break-inside:avoid}
 section.problem:last-of-type{break-after:auto;page-break-after:auto}
+section.stages{break-after:page;page-break-after:always;break-inside:avoid}
 h2{margin-top:0}}
 )";
 
@@ -186,6 +292,14 @@ std::string render_page(const std::string& name, const PlotData& data, const Run
   } else {
     o << "<p class=\"verdict\">No run record beside the files: how each problem ended is not "
          "known.</p>\n";
+  }
+  const results::Envelope env = results::stage_envelope(data);
+  if (!env.rows.empty()) {
+    o << "<section class=\"stages\" id=\"stages\">\n<h2>Construction stages: envelopes of "
+      << env.stages.size() << " stages</h2>\n"
+      << results::envelope_panel(data, env,
+                                 record != nullptr ? record->force : results::ForceUnit::Kip)
+      << "</section>\n";
   }
   // Every problem the run started; a results block that the end of a run
   // repeats for a problem that never started carries nothing to show.

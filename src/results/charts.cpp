@@ -82,10 +82,20 @@ struct Marks {
   struct Support {
     std::string label;
     double depth;
+    double angle;  // inclination below the horizontal (degrees)
+    bool strut;    // a strut or raker, bearing on the excavation side; else a tie back
   };
   std::vector<Support> supports;
   std::vector<WallSectionSummary> sections;
   double length = 0;  // wall length
+};
+
+// A point of a chart picked out with a label: the governing value of an
+// envelope.
+struct Marker {
+  double value;       // along the x axis
+  double depth;       // display depth
+  std::string label;  // "stage 2"
 };
 
 struct Series {
@@ -127,7 +137,8 @@ void horizontal_marks(std::ostringstream& o, const Marks& m, const DepthAxis& ax
 // One chart of values against the shared depth axis.
 std::string value_chart(const std::string& id, const std::string& title, const std::string& unit,
                         const std::vector<Series>& series, const Marks& marks, const DepthAxis& ax,
-                        const std::vector<Series>& previous) {
+                        const std::vector<Series>& previous,
+                        const std::vector<Marker>& markers = {}) {
   double lo = 0, hi = 0;
   for (const std::vector<Series>* group : {&series, &previous}) {
     for (const Series& s : *group) {
@@ -188,12 +199,21 @@ std::string value_chart(const std::string& id, const std::string& title, const s
     }
     o << "\"/>";
   }
+  for (const Marker& m : markers) {
+    o << "<circle class=\"governing\" cx=\"" << xy(x(m.value)) << "\" cy=\"" << xy(ax.y(m.depth))
+      << "\" r=\"3.5\"/><text class=\"label governing-label\" x=\"" << xy(x0 + 2) << "\" y=\""
+      << xy(std::min(ax.y(m.depth) + 14, kChartH - kBottom - 2)) << "\">" << html_text(m.label)
+      << "</text>";
+  }
   o << "</svg>";
   return o.str();
 }
 
 // The wall column: depth labels, the wall with its sections, the supports,
 // the excavation line and the water tables.
+// The retained soil is drawn on the left of the wall and the excavation on
+// its right, as the value charts draw a deflection toward the excavation to
+// the right.
 std::string wall_chart(const Marks& m, const DepthAxis& ax, const char* depth_unit) {
   const double wx = kAxisW - 34;  // x of the wall line
   std::ostringstream o;
@@ -202,6 +222,9 @@ std::string wall_chart(const Marks& m, const DepthAxis& ax, const char* depth_un
   o << "<text class=\"chart-title\" x=\"" << xy(kAxisW / 2) << "\" y=\"14\">Wall</text>";
   o << "<text class=\"unit\" x=\"" << xy(kAxisW / 2) << "\" y=\"27\">depth, " << depth_unit
     << "</text>";
+  o << "<text class=\"label side-retained\" x=\"38\" y=\"" << xy(kTop - 6)
+    << "\">retained</text><text class=\"label side-excavation\" x=\"" << xy(wx + 3) << "\" y=\""
+    << xy(kTop - 6) << "\">exc.</text>";
   o << "<g class=\"axes\"><line class=\"axis axis-x\" x1=\"36\" x2=\"" << xy(kAxisW - 4)
     << "\" y1=\"" << xy(kTop) << "\" y2=\"" << xy(kTop)
     << "\"/><line class=\"axis axis-y\" x1=\"36\" x2=\"36\" y1=\"" << xy(kTop) << "\" y2=\""
@@ -224,23 +247,33 @@ std::string wall_chart(const Marks& m, const DepthAxis& ax, const char* depth_un
       << "\">CS" << s.section << "</text>";
   }
   if (m.ground) {
+    // The excavation line lies in front of the wall, on the excavation side.
     const double ye = ax.y(m.excavation);
-    o << "<line class=\"mark-excavation\" x1=\"36\" x2=\"" << xy(wx) << "\" y1=\"" << xy(ye)
-      << "\" y2=\"" << xy(ye) << "\"/><text class=\"label\" x=\"40\" y=\"" << xy(ye - 3)
-      << "\">exc.</text>";
-    for (double w : {m.water_back, m.water_front}) {
-      if (w < ax.ticks().lo || w > ax.ticks().hi) continue;
-      const double yw = ax.y(w);
-      o << "<path class=\"water-sign\" d=\"M" << xy(w == m.water_back ? wx + 18 : 46) << ","
-        << xy(yw - 6) << " l8,0 l-4,6 z\"/>";
+    o << "<line class=\"mark-excavation\" x1=\"" << xy(wx) << "\" x2=\"" << xy(kAxisW - 2)
+      << "\" y1=\"" << xy(ye) << "\" y2=\"" << xy(ye) << "\"/>";
+    const struct {
+      double depth;
+      double x;
+      const char* side;
+    } waters[] = {{m.water_back, 46, "retained"}, {m.water_front, wx + 14, "excavation"}};
+    for (const auto& w : waters) {
+      if (w.depth < ax.ticks().lo || w.depth > ax.ticks().hi) continue;
+      o << "<path class=\"water-sign\" data-side=\"" << w.side << "\" d=\"M" << xy(w.x) << ","
+        << xy(ax.y(w.depth) - 6) << " l8,0 l-4,6 z\"/>";
     }
   }
   o << "<polyline class=\"series wall-line\" points=\"" << xy(wx) << "," << xy(ax.y(0)) << " "
     << xy(wx) << "," << xy(ax.y(m.length)) << "\"/>";
+  // Each support leaves the wall at its own angle below the horizontal: a
+  // tie back into the retained soil, a strut or raker across the excavation.
   for (const Marks::Support& s : m.supports) {
     const double ys = ax.y(s.depth);
-    o << "<path class=\"support\" d=\"M" << xy(wx) << "," << xy(ys)
-      << " l22,-8\"/><text class=\"label\" x=\"" << xy(wx + 4) << "\" y=\"" << xy(ys + 11) << "\">"
+    const double a = s.angle * 3.141592653589793 / 180.0;
+    const double len = s.strut ? 30.0 : 40.0;
+    const double dx = (s.strut ? 1.0 : -1.0) * len * std::cos(a);
+    o << "<path class=\"support\" data-angle=\"" << short_number(s.angle) << "\" d=\"M" << xy(wx)
+      << "," << xy(ys) << " l" << xy(dx) << "," << xy(len * std::sin(a))
+      << "\"/><text class=\"label\" x=\"" << xy(wx + 3) << "\" y=\"" << xy(ys + 3) << "\">"
       << html_text(s.label) << "</text>";
   }
   o << "</svg>";
@@ -250,10 +283,12 @@ std::string wall_chart(const Marks& m, const DepthAxis& ax, const char* depth_un
 // A p-y curve by its depth (ft / m), or by its station when it is a user
 // curve of a problem whose increment length is not known.
 std::string curve_name(const PyCurve& cv, const UnitNames& u, double h) {
-  if (cv.generated) return "at " + short_number(cv.depth / u.depth_div) + " " + u.depth;
-  std::string name = "station " + std::to_string(cv.station);
-  if (h > 0) name += " (" + short_number(cv.station * h / u.depth_div) + " " + u.depth + ")";
-  return name;
+  if (cv.generated) return short_number(cv.depth / u.depth_div) + " " + u.depth + " below the top";
+  if (h > 0) {
+    return short_number(cv.station * h / u.depth_div) + " " + u.depth + " below the top (station " +
+           std::to_string(cv.station) + ")";
+  }
+  return "station " + std::to_string(cv.station);
 }
 
 // The p-y curves, p against y, one colour per curve.
@@ -261,10 +296,10 @@ std::string py_chart(const PlotProblem& p, const UnitNames& u, double h) {
   double ylo = 0, yhi = 0, plo = 0, phi = 0;
   for (const PyCurve& c : p.curves) {
     for (size_t k = 0; k < c.y.size(); ++k) {
-      ylo = std::min(ylo, c.y[k]);
-      yhi = std::max(yhi, c.y[k]);
-      plo = std::min(plo, c.p[k]);
-      phi = std::max(phi, c.p[k]);
+      ylo = std::min(ylo, to_output(u.out, Quantity::Deflection, c.y[k]));
+      yhi = std::max(yhi, to_output(u.out, Quantity::Deflection, c.y[k]));
+      plo = std::min(plo, to_output(u.out, Quantity::ForcePerLength, c.p[k]));
+      phi = std::max(phi, to_output(u.out, Quantity::ForcePerLength, c.p[k]));
     }
   }
   const double W = 420, H = 300, L = 52, R = 12, T = 30, B = 40;
@@ -304,7 +339,8 @@ std::string py_chart(const PlotProblem& p, const UnitNames& u, double h) {
     o << "<polyline class=\"series\" data-series=\"" << html_text(name) << "\" stroke=\""
       << kPalette[c % 10] << "\" points=\"";
     for (size_t k = 0; k < cv.y.size(); ++k) {
-      o << (k ? " " : "") << xy(x(cv.y[k])) << "," << xy(y(cv.p[k]));
+      o << (k ? " " : "") << xy(x(to_output(u.out, Quantity::Deflection, cv.y[k]))) << ","
+        << xy(y(to_output(u.out, Quantity::ForcePerLength, cv.p[k])));
     }
     o << "\"><title>" << html_text(name) << "</title></polyline>";
   }
@@ -338,7 +374,7 @@ std::vector<Series> pressure_parts(const PlotProblem& p, const UnitNames& u) {
     Series sr{part.name, part.color, {}, {}};
     bool present = false;
     for (const PressureRow& r : p.pressure) {
-      sr.value.push_back(r.*part.field);
+      sr.value.push_back(to_output(u.out, Quantity::ForcePerLength, r.*part.field));
       sr.depth.push_back(r.depth / u.depth_div);
       present = present || r.*part.field != 0;
     }
@@ -351,8 +387,12 @@ std::vector<Series> pressure_parts(const PlotProblem& p, const UnitNames& u) {
 std::vector<Series> along(const PlotProblem& p, const UnitNames& u, const char* name,
                           const char* color, double StationRow::*field) {
   Series s{name, color, {}, {}};
+  const Quantity q = field == &StationRow::defl     ? Quantity::Deflection
+                     : field == &StationRow::moment ? Quantity::Moment
+                     : field == &StationRow::soil   ? Quantity::ForcePerLength
+                                                    : Quantity::Force;
   for (const StationRow& r : p.stations) {
-    s.value.push_back(r.*field);
+    s.value.push_back(to_output(u.out, q, r.*field));
     s.depth.push_back(r.depth / u.depth_div);
   }
   return std::vector<Series>{s};
@@ -360,9 +400,15 @@ std::vector<Series> along(const PlotProblem& p, const UnitNames& u, const char* 
 
 }  // namespace
 
-UnitNames unit_names(int iunit) {
-  if (iunit == 2) return {"m", 1.0, "m", "kN-m", "kN", "kN/m"};
-  return {"ft", 12.0, "in", "in-lb", "lb", "lb/in"};
+UnitNames unit_names(int iunit, ForceUnit force) {
+  const OutputUnits out = output_units(iunit, force);
+  return {unit_label(out, Quantity::Depth),
+          1.0 / to_output(out, Quantity::Depth, 1.0),
+          unit_label(out, Quantity::Deflection),
+          unit_label(out, Quantity::Moment),
+          unit_label(out, Quantity::Force),
+          unit_label(out, Quantity::ForcePerLength),
+          out};
 }
 
 const char* chart_style() {
@@ -385,14 +431,19 @@ svg .mark-water{stroke:#1f77b4;stroke-width:1;stroke-dasharray:2 2}
 svg .mark-support{stroke:#444;stroke-width:.8;stroke-dasharray:1 2}
 svg .water-sign{fill:#1f77b4}
 svg .support{stroke:#444;stroke-width:2;fill:none}
+svg .governing{fill:#000}svg .governing-label{font-weight:bold}
+svg polyline.series.envelope{stroke-width:2.4;stroke-dasharray:6 3}
+svg .side-excavation{fill:#7a5230}
+table.envelope{border-collapse:collapse;margin:6px 0}
+table.envelope th,table.envelope td{padding:1px 10px 1px 0;text-align:left}
 .legend{font-size:12px;margin:4px 0}
 .key{margin-right:14px;white-space:nowrap}.key i{display:inline-block;width:16px;height:3px;vertical-align:middle;margin-right:4px}
 )";
 }
 
-std::string py_panel(const PlotProblem& p, int iunit) {
+std::string py_panel(const PlotProblem& p, int iunit, ForceUnit force) {
   if (p.curves.empty()) return "";
-  const UnitNames u = unit_names(iunit);
+  const UnitNames u = unit_names(iunit, force);
   const double h = p.stations.size() > 1 ? p.stations[1].depth - p.stations[0].depth : 0.0;
   std::ostringstream o;
   o << "<div class=\"py\">" << py_chart(p, u, h) << "\n<p class=\"legend\">";
@@ -404,8 +455,8 @@ std::string py_panel(const PlotProblem& p, int iunit) {
 }
 
 std::string depth_panel(const PlotProblem& p, const ProblemSummary* s, int iunit,
-                        const PlotProblem* previous) {
-  const UnitNames u = unit_names(iunit);
+                        const PlotProblem* previous, ForceUnit force) {
+  const UnitNames u = unit_names(iunit, force);
   const bool results = p.results;
   // Marks on the depth axis.
   Marks marks;
@@ -422,9 +473,9 @@ std::string depth_panel(const PlotProblem& p, const ProblemSummary* s, int iunit
   }
   marks.length = max_depth / u.depth_div;
   for (const SupportRow& t : p.ties)
-    marks.supports.push_back({"T" + std::to_string(t.number), t.depth});
+    marks.supports.push_back({"T" + std::to_string(t.number), t.depth, t.angle, false});
   for (const SupportRow& t : p.struts)
-    marks.supports.push_back({"S" + std::to_string(t.number), t.depth});
+    marks.supports.push_back({"S" + std::to_string(t.number), t.depth, t.angle, true});
   // An earlier result of another unit system has nothing to compare with.
   const PlotProblem* before =
       previous != nullptr && previous->units() == p.units() ? previous : nullptr;
@@ -475,6 +526,86 @@ std::string depth_panel(const PlotProblem& p, const ProblemSummary* s, int iunit
     o << legend_item("#444444", "supports (T tie back, S strut)", "dash");
   if (!marks.sections.empty()) o << legend_item("#c8c8c8", "wall sections (CS: cross section)");
   o << "</p>\n";
+  return o.str();
+}
+
+std::string envelope_panel(const PlotData& data, const Envelope& env, ForceUnit force) {
+  if (env.rows.empty()) return "";
+  const UnitNames u = unit_names(env.iunit, force);
+  double max_depth = 0;
+  for (int stage : env.stages) {
+    for (const StationRow& r : data.problems[static_cast<size_t>(stage - 1)].stations) {
+      max_depth = std::max(max_depth, r.depth);
+    }
+  }
+  Marks marks;
+  marks.length = max_depth / u.depth_div;
+  const DepthAxis ax(max_depth / u.depth_div);
+  struct Quantity3 {
+    const char* id;
+    const char* title;
+    const char* unit;
+    Quantity q;
+    double StationRow::*field;
+    double EnvelopeRow::*value;
+    int EnvelopeRow::*stage;
+  };
+  const Quantity3 kinds[] = {
+      {"envelope-deflection", "Deflection", u.len, Quantity::Deflection, &StationRow::defl,
+       &EnvelopeRow::deflection, &EnvelopeRow::deflection_stage},
+      {"envelope-moment", "Moment", u.moment, Quantity::Moment, &StationRow::moment,
+       &EnvelopeRow::moment, &EnvelopeRow::moment_stage},
+      {"envelope-shear", "Shear", u.force, Quantity::Force, &StationRow::shear, &EnvelopeRow::shear,
+       &EnvelopeRow::shear_stage},
+  };
+  std::ostringstream charts, table;
+  table << "<table class=\"envelope\"><tr><th></th><th>governing value</th><th>at</th>"
+           "<th>stage</th></tr>\n";
+  for (const Quantity3& k : kinds) {
+    std::vector<Series> series;
+    for (size_t i = 0; i < env.stages.size(); ++i) {
+      const int stage = env.stages[i];
+      std::vector<Series> one =
+          along(data.problems[static_cast<size_t>(stage - 1)], u, "", kPalette[i % 10], k.field);
+      one.front().name = "stage " + std::to_string(stage);
+      series.push_back(std::move(one.front()));
+    }
+    Series envelope{"envelope", "#000000", {}, {}};
+    size_t best = 0;
+    for (size_t j = 0; j < env.rows.size(); ++j) {
+      const EnvelopeRow& r = env.rows[j];
+      envelope.value.push_back(to_output(u.out, k.q, r.*k.value));
+      envelope.depth.push_back(to_output(u.out, Quantity::Depth, r.depth));
+      if (std::fabs(r.*k.value) > std::fabs(env.rows[best].*k.value)) best = j;
+    }
+    series.push_back(std::move(envelope));
+    const EnvelopeRow& g = env.rows[best];
+    const double value = to_output(u.out, k.q, g.*k.value);
+    const double depth = to_output(u.out, Quantity::Depth, g.depth);
+    const std::string stage = "stage " + std::to_string(g.*k.stage);
+    std::string chart = value_chart(k.id, k.title, k.unit, series, marks, ax, {},
+                                    {{value, depth, stage + " governs"}});
+    // The envelope is drawn over the stages, thicker.
+    const std::string plain = "<polyline class=\"series\" data-series=\"envelope\"";
+    const size_t at = chart.find(plain);
+    if (at != std::string::npos) {
+      chart.replace(at, plain.size(),
+                    "<polyline class=\"series envelope\" data-series=\"envelope\"");
+    }
+    charts << chart;
+    table << "<tr><th>" << k.title << "</th><td>" << short_number(value) << " " << html_text(k.unit)
+          << "</td><td>" << short_number(depth) << " " << u.depth << "</td><td>" << g.*k.stage
+          << "</td></tr>\n";
+  }
+  table << "</table>\n";
+  std::ostringstream o;
+  o << "<div class=\"charts envelope-charts\">" << wall_chart(marks, ax, u.depth) << charts.str()
+    << "</div>\n<p class=\"legend\">";
+  for (size_t i = 0; i < env.stages.size(); ++i) {
+    o << legend_item(kPalette[i % 10], "stage " + std::to_string(env.stages[i]));
+  }
+  o << legend_item("#000000", "envelope (largest magnitude of the stages)") << "</p>\n"
+    << table.str();
   return o.str();
 }
 

@@ -7,28 +7,31 @@
 #include <string>
 
 #include "results/results_model.h"
+#include "results/units.h"
 
 namespace korven::results {
 
-// Unit names of the charts and summaries of one unit system.
+// Unit names of the charts and summaries of one unit system, and the units
+// their values are drawn in (units.h).
 struct UnitNames {
   const char* depth;    // depth axis
-  double depth_div;     // length unit per depth unit
+  double depth_div;     // station depth unit per depth unit
   const char* len;      // deflection
   const char* moment;   // moment
   const char* force;    // shear, support forces
   const char* per_len;  // soil reaction, p, pressure times width
+  OutputUnits out;      // the units of everything drawn
 };
 
-// The names of IUNIT 2 (SI), else of the English system.
-UnitNames unit_names(int iunit);
+// The names of IUNIT 2 (SI), else of the English system in force units.
+UnitNames unit_names(int iunit, ForceUnit force = ForceUnit::Kip);
 
 // The style rules of the charts and their legends, for a page's <style>.
 const char* chart_style();
 
 // The p-y curves of a problem with their legend, as one
 // `<div class="py">` block; empty when the problem has no curves.
-std::string py_panel(const PlotProblem& p, int iunit);
+std::string py_panel(const PlotProblem& p, int iunit, ForceUnit force = ForceUnit::Kip);
 
 // The charts along the wall of a problem that has results or an
 // earth-pressure block, as one `<div class="charts">` row followed by its
@@ -38,6 +41,13 @@ std::string py_panel(const PlotProblem& p, int iunit);
 // earlier result of the same wall, drawn faintly under the new one on the
 // same axes so that the effect of a change shows.
 std::string depth_panel(const PlotProblem& p, const ProblemSummary* summary, int iunit,
-                        const PlotProblem* previous = nullptr);
+                        const PlotProblem* previous = nullptr, ForceUnit force = ForceUnit::Kip);
+
+// The stages of a run on one depth axis: deflection, moment and shear, each
+// with every stage's curve and their envelope, the governing stage of each
+// marked; then a table of the governing values. Empty for fewer than two
+// stages.
+std::string envelope_panel(const PlotData& data, const Envelope& env,
+                           ForceUnit force = ForceUnit::Kip);
 
 }  // namespace korven::results
