@@ -254,7 +254,7 @@ TEST(ResultsPage, MissingOrTruncatedPlotDataLeavesNoPage) {
   const std::string bare = read_file(run + "/wall.html");
   EXPECT_NE(bare.find("Results written"), std::string::npos);
   EXPECT_NE(bare.find("data-chart=\"deflection\""), std::string::npos);
-  EXPECT_NE(bare.find("-4.457e+04 lb per tie back at 5 ft"), std::string::npos);
+  EXPECT_NE(bare.find("-44.57 kip per tie back at 5 ft"), std::string::npos);
   EXPECT_EQ(bare.find("<th>Title</th>"), std::string::npos);
 }
 
