@@ -115,8 +115,15 @@ class ProblemResult:
                     p-y curve file was kept also have the excavation and
                     backfill (y, p) points
 
-    units maps each table's name ("stations", "earth_pressure", ...) to the
-    unit of each of its keys.
+    section_check, soil_use, support_check
+                    the design check of each wall section, of each station
+                    with a p-y curve and of each support (from the results
+                    file only)
+
+    Values are in the units of korven run (kip and ft, kN and m; deflections
+    in in or mm). units maps each table's name ("stations", "earth_pressure",
+    ...) to the unit of each of its keys; summary["width"] says which wall
+    width the station results refer to.
     """
 
     def __init__(self, number: int):
