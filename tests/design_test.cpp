@@ -204,6 +204,28 @@ TEST(Design, UnitConversionsAreExact) {
   EXPECT_EQ(width_text(si, 1.0, 1.0, 1.0), "per 1 m of wall");
 }
 
+// A summary reads back in the engine's units from the units it was written
+// in; a record written before summaries carried units holds the engine's.
+TEST(Design, SummaryReadsBackFromItsUnits) {
+  ProblemSummary s;
+  s.iunit = 1;
+  s.solved = s.results = true;
+  s.moment = {-167630.0, 156.0};  // in-lb at 13 ft
+  s.length = 360.0;
+  for (ForceUnit f : {ForceUnit::Kip, ForceUnit::Pound}) {
+    const nlohmann::json j = summary_json(s, nullptr, f);
+    EXPECT_EQ(j.at("moment").at("depth"), 13.0);
+    const ProblemSummary back = summary_from_json(j);
+    EXPECT_NEAR(back.moment.value, s.moment.value, 1e-9);
+    EXPECT_NEAR(back.length, 360.0, 1e-12);
+  }
+  EXPECT_EQ(summary_json(s, nullptr, ForceUnit::Kip).at("moment").at("value"), -167630.0 / 12000.0);
+  nlohmann::json old = summary_json(s, nullptr, ForceUnit::Kip);
+  old.erase("units");
+  old["moment"] = {{"value", -167630.0}, {"depth", 156.0}};
+  EXPECT_EQ(summary_from_json(old).moment.value, -167630.0);
+}
+
 // Every table of the results document names a unit for each column, and
 // every table with a value that depends on the wall's width names it.
 TEST(Design, EveryTableCarriesItsUnits) {

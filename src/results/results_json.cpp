@@ -281,11 +281,6 @@ nlohmann::json value_at(const OutputUnits& u, Q q, const Extreme& e) {
   return {{"value", to_output(u, q, e.value)}, {"depth", to_output(u, Q::Depth, e.depth)}};
 }
 
-Extreme extreme_back(const OutputUnits& u, Q q, const nlohmann::json& j) {
-  return {j.at("value").get<double>() / to_output(u, q, 1.0),
-          j.at("depth").get<double>() / to_output(u, Q::Depth, 1.0)};
-}
-
 // The units of a summary object, by what each value is.
 nlohmann::json summary_units(const OutputUnits& u) {
   return {{"depth", unit_label(u, Q::Depth)},
@@ -464,23 +459,30 @@ ProblemSummary summary_from_json(const nlohmann::json& p) {
   s.title = p.at("title").get<std::string>();
   s.iunit = p.at("iunit").get<int>();
   const OutputUnits u = output_units(s.iunit, force_of(p.value("units", nlohmann::json())));
+  // A record written before its values carried units holds the engine's.
+  const bool engine = !p.contains("units");
+  const auto back = [&](Q q, double v) { return engine ? v : results::back(u, q, v); };
+  const auto extreme_back = [&](Q q, const nlohmann::json& j) {
+    return Extreme{back(q, j.at("value").get<double>()),
+                   back(Q::Depth, j.at("depth").get<double>())};
+  };
   s.solved = p.at("solved").get<bool>();
   s.results = p.at("results").get<bool>();
   s.ending = p.at("ending").get<std::string>();
   s.iterations = p.at("iterations").get<int>();
-  s.deflection = extreme_back(u, Q::Deflection, p.at("deflection"));
-  s.moment = extreme_back(u, Q::Moment, p.at("moment"));
-  s.shear = extreme_back(u, Q::Force, p.at("shear"));
+  s.deflection = extreme_back(Q::Deflection, p.at("deflection"));
+  s.moment = extreme_back(Q::Moment, p.at("moment"));
+  s.shear = extreme_back(Q::Force, p.at("shear"));
   for (const nlohmann::json& k : p.at("supports")) {
     s.supports.push_back({k.at("kind").get<std::string>() == "strut", k.at("number").get<int>(),
                           k.at("depth").get<double>(),
-                          back(u, Q::Force, k.at("force").get<double>())});
+                          back(Q::Force, k.at("force").get<double>())});
   }
-  s.length = back(u, Q::Depth, p.at("length").get<double>());
+  s.length = back(Q::Depth, p.at("length").get<double>());
   s.ground = p.at("ground").get<bool>();
-  s.excavation = back(u, Q::Depth, p.at("excavation").get<double>());
-  s.water_back = back(u, Q::Depth, p.at("water_back").get<double>());
-  s.water_front = back(u, Q::Depth, p.at("water_front").get<double>());
+  s.excavation = back(Q::Depth, p.at("excavation").get<double>());
+  s.water_back = back(Q::Depth, p.at("water_back").get<double>());
+  s.water_front = back(Q::Depth, p.at("water_front").get<double>());
   for (const nlohmann::json& w : p.at("sections")) {
     s.sections.push_back(
         {w.at("top").get<double>(), w.at("bottom").get<double>(), w.at("section").get<int>()});
