@@ -157,6 +157,27 @@ TEST(Design, SoilResistanceUsed) {
   EXPECT_GT(d.passive_used, kPassiveNearlyUsed);
   EXPECT_TRUE(d.passive_flagged());
   EXPECT_EQ(d.toe_deflection, st.back().defl);
+  // Soil four times as strong behind the wall as in front: a station that
+  // moves toward the excavation is measured against the front's 500 lb/in,
+  // one that moves back against the 2000 lb/in behind.
+  const std::string lopsided = "-100.0 2004.0\n-0.1 2000.0\n0.0 0.0\n0.1 -500.0\n100.0 -501.0\n";
+  const Collected uneven = collect(cantilever(5000.0, 6, kSheetPile, 184.2, 0, lopsided.c_str()));
+  ASSERT_EQ(uneven.out.status, KORVEN_COMPLETED) << uneven.out.message;
+  const std::vector<StationRow>& us = uneven.model.blocks.problems[0].stations;
+  size_t front = 0, back = 0;
+  for (const SoilUse& u : uneven.model.designs[0].soil) {
+    const double y = us[static_cast<size_t>(std::lround(u.depth / 12.0))].defl;
+    const double most = u.capacity * (u.depth == 60.0 ? 2.0 : 1.0);  // half at a range's end
+    if (y > 1e-6) {
+      EXPECT_NEAR(most, 501.0, 1e-9) << u.depth;
+      ++front;
+    } else if (y < -1e-6) {
+      EXPECT_NEAR(most, 2004.0, 1e-9) << u.depth;
+      ++back;
+    }
+  }
+  EXPECT_GT(front, 0u);
+  EXPECT_GT(back, 0u);
 }
 
 // Exact factors from the engine's units: 1 ft = 12 in, 1 kip = 1000 lb,
