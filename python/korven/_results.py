@@ -1,9 +1,11 @@
 """The results of a run: its problems, their tables, and the tables as DataFrames.
 
-read() is the one way in. It takes the results file of a run (NAME.results.json,
-in the layout of one run of `korven run --json`) when the run wrote one, at
-full precision; otherwise it reads the plot-data file (five significant
-digits), the report and the monitoring file into the same layout. The tables
+problems_of() is the one way in, from the texts of a run: those the library
+hands back in memory (decoded()) or those of its files (read_files()). It
+takes the results document of a run (NAME.results.json, in the layout of one
+run of `korven run --json`) when the run wrote one, at full precision;
+otherwise it reads the plot-data file (five significant digits), the report
+and the monitoring file into the same layout. The tables
 are those of `korven run --csv`, with its column names and units.
 """
 
@@ -389,6 +391,18 @@ def read_files(paths: Dict[str, bytes]) -> Dict[str, str]:
         except OSError:
             pass
     return texts
+
+
+def decoded(texts: Dict[str, Optional[bytes]]) -> Dict[str, Optional[str]]:
+    """The texts of a run as read_files gives them, from the bytes the
+    library hands back: the results file stays bytes, for json to read when
+    the problems are first asked for; a text that is already one stays."""
+    out = {}
+    for kind, text in texts.items():
+        if isinstance(text, bytes) and kind != "results":
+            text = text.decode("latin-1")
+        out[kind] = text
+    return out
 
 
 def problems_of(status: int, texts: Dict[str, str]) -> List[ProblemResult]:
