@@ -667,6 +667,28 @@ class ThreadPool(Scratch):
                     self.assertEqual(self.outputs(run), want)
                     self.assertGreater(len(want["report"]), 1000)
 
+    def test_one_run_read_from_many_threads_at_once_reads_as_alone(self):
+        # The tables and curves of a run are built when first read, once.
+        path = os.path.join(GOLDEN, "generated-anchored", "input.dat")
+
+        def tables(run):
+            return [(p.stations, p.supports, p.earth_pressure, p.py_curves) for p in run.problems]
+
+        want = tables(korven.run(path))
+        self.assertTrue(any("excavation" in c for p in want for c in p[3]))
+        # The threads take turns every few bytecodes, inside every build.
+        interval = sys.getswitchinterval()
+        sys.setswitchinterval(1e-6)
+        try:
+            for _ in range(8):
+                run = korven.run(path)
+                with ThreadPoolExecutor(max_workers=8) as pool:
+                    seen = list(pool.map(lambda _: tables(run), range(8)))
+                for got in seen:
+                    self.assertEqual(got, want)
+        finally:
+            sys.setswitchinterval(interval)
+
     def test_runs_overlap_in_time(self):
         # While one thread is inside the engine another one is too: the
         # interpreter lock is let go during the foreign call and no lock of
