@@ -176,14 +176,18 @@ def run(problem: Union[Problem, PathLike], out_dir: Optional[PathLike] = None, *
     if isinstance(problem, Node) and not isinstance(problem, Problem):
         raise TypeError("run takes a Problem or a path, not a part of a problem")
     source = None if isinstance(problem, Problem) else fs_path(problem, "input")
-    if source is not None:
-        readable_file(source, "input")
     folder = None if out_dir is None else os.path.abspath(fs_path(out_dir, "out_dir"))
-    shown = problem.name if source is None else os.fsdecode(source)
     # Without out_dir a run in this process makes no file: its texts come
     # back in memory. A folder of the call's own is still needed for a
     # Problem's JSON, for a named input's translation and for a child process.
     in_memory = folder is None and not isolate
+    # A classic input run in memory is looked at only when the engine could
+    # not read it: every look at the file system gives the interpreter lock
+    # away, which a thread among many may wait long to get back.
+    look_after = in_memory and source is not None and not is_named(source)
+    if source is not None and not look_after:
+        readable_file(source, "input")
+    shown = problem.name if source is None else os.fsdecode(source)
     needs_scratch = source is None or (folder is None and (isolate or is_named(source)))
     with (tempfile.TemporaryDirectory(prefix="korven-") if needs_scratch
           else contextlib.nullcontext(None)) as scratch:
@@ -208,6 +212,8 @@ def run(problem: Union[Problem, PathLike], out_dir: Optional[PathLike] = None, *
             status, message, texts = _library.run_texts(input_path, None,
                                                         _RUN_FLAGS | _library.NO_FILES,
                                                         _WANTED)
+            if look_after and status == INPUT_ERROR:
+                readable_file(source, "input")
             message = message.strip()
             files = {}
         else:

@@ -123,7 +123,14 @@ def run(input_path: bytes, output_dir: bytes, flags: int = 0):
     return _call(library().KORVEN_RUN, input_path, output_dir, flags)
 
 
-def run_texts(input_path: bytes, output_dir: Optional[bytes], flags: int, wanted=TEXT_KINDS):
+@functools.lru_cache(maxsize=None)
+def _bits(kinds):
+    """The argument wanted of KORVEN_RUN_TEXTS for a tuple of kinds."""
+    return sum(1 << TEXT_KINDS.index(kind) for kind in kinds)
+
+
+def run_texts(input_path: bytes, output_dir: Optional[bytes], flags: int,
+              wanted: tuple = TEXT_KINDS):
     """KORVEN_RUN_TEXTS: (status code, closing message, texts), texts holding
     the bytes of each kind in wanted that the run wrote and None for each
     other kind it wrote. With NO_FILES in flags output_dir may be None."""
@@ -131,7 +138,7 @@ def run_texts(input_path: bytes, output_dir: Optional[bytes], flags: int, wanted
     count = len(TEXT_KINDS)
     texts = (ctypes.c_void_p * count)()
     lengths = (ctypes.c_int64 * count)()
-    bits = sum(1 << TEXT_KINDS.index(kind) for kind in wanted)
+    bits = _bits(wanted)
     message = ctypes.create_string_buffer(_MESSAGE_SIZE)
     code = lib.KORVEN_RUN_TEXTS(input_path, output_dir, flags, bits, texts, lengths, message,
                                 _MESSAGE_SIZE)
