@@ -122,8 +122,11 @@ struct Server::Impl {
   std::vector<std::string> created;   // files this server made in the folder
   std::atomic<long long> latest{-1};  // newest edit number asked for
   std::mutex run_mutex;               // one run at a time; guards what follows
-  results::ResultsModel last;         // results of the last run, for the charts and downloads
+  results::ResultsModel last;         // results of the last run, for the downloads
   bool have_last = false;             // a run has been made
+  results::ResultsModel good;         // results of the last run with results
+  results::ResultsModel earlier;      // results drawn faintly: `good` when a step of editing began
+  bool have_earlier = false;          // earlier holds results
   std::string last_stem;              // name of the last run's files
 
   explicit Impl(const ServerOptions& o) : options(o) {
@@ -256,7 +259,7 @@ struct Server::Impl {
 
   // Runs one edit of the input: its checks, then the engine on a store of
   // its own, stopped at the next step of a problem once it runs too long.
-  json run(const ordered& tree, long long seq) {
+  json run(const ordered& tree, long long seq, bool step) {
     for (long long now = latest.load(); seq > now && !latest.compare_exchange_weak(now, seq);) {
     }
     std::lock_guard<std::mutex> lock(run_mutex);
@@ -264,6 +267,12 @@ struct Server::Impl {
     if (seq < latest.load()) return {{"seq", seq}, {"stale", true}};
     const auto start = Clock::now();
     json out = {{"seq", seq}};
+    // The keystrokes of one step of editing are all compared with the
+    // results from before it.
+    if (step && !good.summaries.empty()) {
+      earlier = good;
+      have_earlier = true;
+    }
     model::Deck deck;
     try {
       deck = model::from_named(tree);
@@ -322,8 +331,9 @@ struct Server::Impl {
       const ProblemSummary& s = model.summaries[i];
       const results::PlotProblem* p =
           i < model.blocks.problems.size() ? &model.blocks.problems[i] : nullptr;
-      const results::PlotProblem* before =
-          have_last && i < last.blocks.problems.size() ? &last.blocks.problems[i] : nullptr;
+      const results::PlotProblem* before = have_earlier && i < earlier.blocks.problems.size()
+                                               ? &earlier.blocks.problems[i]
+                                               : nullptr;
       json entry = {{"summary", results::summary_json(s)}};
       if (p != nullptr) {
         entry["py"] = results::py_panel(*p, s.iunit);
@@ -341,6 +351,13 @@ struct Server::Impl {
     out["status_text"] = results::status_text(status);
     out["message"] = results::valid_utf8(model.message);
     out["stopped"] = stopped;
+    bool any = false;
+    for (const results::PlotProblem& p : model.blocks.problems) any = any || p.results;
+    if (any) good = model;
+    if (!have_earlier && any) {
+      earlier = good;
+      have_earlier = true;
+    }
     last = std::move(model);
     have_last = true;
     last_stem = stem;
@@ -408,7 +425,8 @@ struct Server::Impl {
           !body["seq"].is_number_integer()) {
         return refuse(res, 400, "a run takes {\"seq\": N, \"tree\": {...}}");
       }
-      send_json(res, run(body["tree"], body["seq"].get<long long>()));
+      const bool step = body.value("step", false);
+      send_json(res, run(body["tree"], body["seq"].get<long long>(), step));
     });
     http.Get("/api/template", [](const httplib::Request& req, httplib::Response& res) {
       try {
