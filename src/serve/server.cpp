@@ -2,13 +2,14 @@
 
 #include <signal.h>
 #include <sys/random.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <mutex>
@@ -157,6 +158,11 @@ struct Server::Impl {
     }
     scratch = templ;
     http.set_payload_max_length(o.max_body);
+    // An answer leaves in more than one write: without this, the second
+    // waits for the browser's delayed acknowledgement of the first.
+    http.set_tcp_nodelay(true);
+    // The page sends an edit per keystroke: keep its connections open.
+    http.set_keep_alive_max_count(1000);
     routes();
     port = o.port == 0 ? http.bind_to_any_port("127.0.0.1") : o.port;
     if (o.port != 0 && !http.bind_to_port("127.0.0.1", o.port)) port = -1;

@@ -85,7 +85,10 @@ async function series(page, chart) {
   }, chart);
 }
 async function latencies(page) {
-  return page.evaluate(() => window.workbench.latencies.map((x) => x.ms));
+  const all = await page.evaluate(() => window.workbench.latencies);
+  console.log("  edits answered (total / in the server, ms): " +
+              all.map((x) => x.ms.toFixed(0) + "/" + x.server.toFixed(0)).join(" "));
+  return all.map((x) => x.ms);
 }
 
 // Four significant digits, as the page and the results page show them.
