@@ -31,6 +31,7 @@ class Bench {
     thread_ = std::thread([this] { server_->run(); });
     client_ = std::make_unique<httplib::Client>("127.0.0.1", server_->port());
     client_->set_keep_alive(true);
+    client_->set_tcp_nodelay(true);
     headers_ = {{"X-Korven-Token", server_->token()}};
     tree_ = json::parse(client_->Get("/api/session", headers_)->body).at("tree");
   }

@@ -82,9 +82,15 @@ bool plain_name(const std::string& name) {
   return true;
 }
 
-void send_json(httplib::Response& res, const json& body, int status = 200) {
+// A JSON answer; a named tree keeps its keys in the input's order.
+template <typename Json>
+void send_json(httplib::Response& res, const Json& body, int status = 200) {
   res.status = status;
-  res.set_content(body.dump(-1, ' ', false, json::error_handler_t::replace), "application/json");
+  res.set_content(body.dump(-1, ' ', false, Json::error_handler_t::replace), "application/json");
+}
+
+void send_json(httplib::Response& res, const json& body, int status = 200) {
+  send_json<json>(res, body, status);
 }
 
 void refuse(httplib::Response& res, int status, const std::string& why) {
@@ -234,7 +240,7 @@ struct Server::Impl {
   }
 
   // The named tree of an input text, or its fault.
-  static json tree_of(const std::string& text, const std::string& name) {
+  static ordered tree_of(const std::string& text, const std::string& name) {
     try {
       const model::Deck deck = model::parse_input(text, model::form_of(name), name);
       return {{"tree", model::to_named(deck)}};
@@ -243,10 +249,10 @@ struct Server::Impl {
     }
   }
 
-  json session() {
-    json out = {{"folder", results::valid_utf8(folder.string())},
-                {"schema", model::named_schema()},
-                {"kinds", model::template_kinds()}};
+  ordered session() {
+    ordered out = {{"folder", results::valid_utf8(folder.string())},
+                   {"schema", ordered(model::named_schema())},
+                   {"kinds", model::template_kinds()}};
     std::string name;
     {
       std::lock_guard<std::mutex> lock(names_mutex);
@@ -438,8 +444,8 @@ struct Server::Impl {
       try {
         const std::string records =
             model::template_records(req.get_param_value("kind"), req.get_param_value("si") == "1");
-        send_json(res, {{"tree", model::to_named(model::parse_input(
-                                     records, model::InputForm::Classic, "new"))}});
+        send_json(res, ordered{{"tree", model::to_named(model::parse_input(
+                                            records, model::InputForm::Classic, "new"))}});
       } catch (const std::invalid_argument& e) {
         refuse(res, 400, e.what());
       }

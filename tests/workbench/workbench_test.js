@@ -135,6 +135,13 @@ async function main() {
     check((await series(page, "moment")) !== momentBefore, "the moment chart is drawn again");
     check(await page.$('#output svg[data-chart="moment"] polyline.series.previous') !== null,
           "the moment before the edit shows faintly");
+    // The picture of the README, the 35 ft wall faint under the 40 ft one;
+    // KORVEN_UPDATE_SCREENSHOT=1 puts it in docs/.
+    const png = path.join(dir, "workbench.png");
+    await page.screenshot({path: png});
+    if (process.env.KORVEN_UPDATE_SCREENSHOT === "1") {
+      fs.copyFileSync(png, path.join(sourceDir, "docs", "workbench.png"));
+    }
     await type(page, "soil.layer[1].friction_angle", "30");
     await type(page, "tie_back[0].depth", "6");
     const after = await summary(page);
@@ -195,12 +202,6 @@ async function main() {
     check(requests.every((u) => u.startsWith(s.address.replace(/\/\?.*/, ""))), "the page loads nothing from elsewhere");
     check(errors.length === 0, "no script error: " + errors.join("; "));
 
-    await page.evaluate(() => document.getElementById("form").scrollTo(0, 0));
-    const png = path.join(dir, "workbench.png");
-    await page.screenshot({path: png});
-    if (process.env.KORVEN_UPDATE_SCREENSHOT === "1") {
-      fs.copyFileSync(png, path.join(sourceDir, "docs", "workbench.png"));
-    }
 
     // The 409-increment sand wall: a friction angle typed.
     const big = await serve(wall409);
