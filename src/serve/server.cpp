@@ -82,11 +82,17 @@ bool plain_name(const std::string& name) {
   return true;
 }
 
+// The type of every JSON answer. Spelled with its charset, it is not one
+// the HTTP library compresses: a browser accepts Brotli, which at the
+// library's quality takes ten times as long as the run behind the answer,
+// and on the loopback saves nothing.
+constexpr const char* kJsonType = "application/json; charset=utf-8";
+
 // A JSON answer; a named tree keeps its keys in the input's order.
 template <typename Json>
 void send_json(httplib::Response& res, const Json& body, int status = 200) {
   res.status = status;
-  res.set_content(body.dump(-1, ' ', false, Json::error_handler_t::replace), "application/json");
+  res.set_content(body.dump(-1, ' ', false, Json::error_handler_t::replace), kJsonType);
 }
 
 void send_json(httplib::Response& res, const json& body, int status = 200) {
@@ -387,7 +393,7 @@ struct Server::Impl {
       const cli::RunRecord record = record_of(last);
       res.set_content(cli::render_page(last_stem, last.blocks, &record), "text/html");
     } else if (kind == "json") {
-      res.set_content(results::results_json_text(last) + "\n", "application/json");
+      res.set_content(results::results_json_text(last) + "\n", kJsonType);
     } else if (kind == "report") {
       res.set_content(read_text(scratch / (last_stem + ".out")), "text/plain; charset=utf-8");
     } else if (kind == "csv") {

@@ -59,6 +59,30 @@ async function settled(page) {
   }, {timeout: 20000});
 }
 
+// Puts a whole value into the field at a key path as one edit (as a paste
+// does) and waits for its answer; returns the time from the edit to its
+// charts on the screen.
+async function paste(page, keyPath, text) {
+  await page.$eval('input.value[data-path="' + keyPath + '"]', (e, text) => {
+    e.value = text;
+    e.dispatchEvent(new Event("input", {bubbles: true}));
+  }, text);
+  await settled(page);
+  return page.evaluate(() => window.workbench.latencies[window.workbench.latencies.length - 1]);
+}
+
+// The times of single edits that put the values in turn.
+async function timed(page, keyPath, values) {
+  const out = [];
+  for (const v of values) out.push(await paste(page, keyPath, v));
+  console.log("  single edits of " + keyPath + ", ms (total = in the server + on the way + drawing + to the frame):");
+  for (const x of out) {
+    const part = (v) => v.toFixed(1);
+    console.log("    " + part(x.ms) + " = " + [x.server, x.way, x.draw, x.frame].map(part).join(" + "));
+  }
+  return out.map((x) => x.ms);
+}
+
 // Replaces the text of the field at a key path by typing, key by key.
 async function type(page, keyPath, text) {
   const sel = 'input.value[data-path="' + keyPath + '"]';
@@ -86,8 +110,11 @@ async function series(page, chart) {
 }
 async function latencies(page) {
   const all = await page.evaluate(() => window.workbench.latencies);
-  console.log("  edits answered (total / in the server, ms): " +
-              all.map((x) => x.ms.toFixed(0) + "/" + x.server.toFixed(0)).join(" "));
+  console.log("  edits answered, ms (total = in the server + on the way + drawing + to the frame):");
+  for (const x of all) {
+    const part = (v) => v.toFixed(1);
+    console.log("    " + part(x.ms) + " = " + [x.server, x.way, x.draw, x.frame].map(part).join(" + "));
+  }
   return all.map((x) => x.ms);
 }
 
@@ -145,7 +172,7 @@ async function main() {
     await type(page, "soil.layer[1].friction_angle", "30");
     await type(page, "tie_back[0].depth", "6");
     const after = await summary(page);
-    const tipLatency = await latencies(page);
+    const typed = await latencies(page);
 
     // A bad value: the message at its field; undo takes it back.
     await type(page, "soil.layer[0].unit_weight", "heavy");
@@ -203,7 +230,9 @@ async function main() {
     check(errors.length === 0, "no script error: " + errors.join("; "));
 
 
-    // The 409-increment sand wall: a friction angle typed.
+    const tipLatency = await timed(page, "wall.tip", ["45", "40", "45", "40", "45", "40"]);
+
+    // The 409-increment sand wall: a friction angle changed.
     const big = await serve(wall409);
     servers.push(big);
     const page2 = await browser.newPage();
@@ -215,16 +244,15 @@ async function main() {
     });
     check(key !== "", "the sand wall has a friction angle to edit");
     const angle = await page2.$eval('input.value[data-path="' + key + '"]', (e) => e.value);
-    await type(page2, key, String(Number(angle) - 2));
-    await type(page2, key, angle);
-    const bigLatency = await latencies(page2);
+    const other = String(Number(angle) - 2);
+    const bigLatency = await timed(page2, key, [other, angle, other, angle, other, angle]);
 
-    const lastN = (xs, n) => xs.slice(Math.max(0, xs.length - n));
-    console.log("edit-to-chart latency, README example: median " + median(tipLatency).toFixed(1) +
+    console.log("edit-to-chart latency, README example, typed key by key: median " +
+                median(typed).toFixed(1) + " ms over " + typed.length + " keystrokes");
+    console.log("edit-to-chart latency, README example, wall tip: median " + median(tipLatency).toFixed(1) +
                 " ms over " + tipLatency.length + " edits (goal 50 ms)");
-    console.log("edit-to-chart latency, 409-increment sand wall: median " +
-                median(lastN(bigLatency, 6)).toFixed(1) + " ms over " + lastN(bigLatency, 6).length +
-                " edits (goal 100 ms)");
+    console.log("edit-to-chart latency, 409-increment sand wall, friction angle: median " +
+                median(bigLatency).toFixed(1) + " ms over " + bigLatency.length + " edits (goal 100 ms)");
 
     // Ctrl-C stops the server cleanly.
     for (const srv of servers) {
