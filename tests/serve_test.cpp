@@ -4,6 +4,7 @@
 // serving after each; an edit is answered with the results of its run.
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -217,6 +218,26 @@ TEST(Serve, AnswersAnEditWithTheResultsOfItsRun) {
     at_field = at_field || x.at("path") == "soil.layer[0].unit_weight";
   }
   EXPECT_TRUE(at_field) << warned.at("warnings").dump();
+}
+
+TEST(Serve, RunsStagesAndPlacesTheirFaultsByProblem) {
+  Workbench w;
+  json one = w.tree();
+  json stages = {{"problem", json::array({one, one})}};
+  stages["problem"][0]["continue_code"] = 1;
+  stages["problem"][1]["soil"]["free_height"] = 300.0;  // dug 5 ft deeper
+  const json r = w.run(stages, 1);
+  ASSERT_EQ(r.at("problems").size(), 2u) << r.dump();
+  const json& first = r["problems"][0]["summary"];
+  const json& second = r["problems"][1]["summary"];
+  EXPECT_EQ(first.at("results"), true);
+  EXPECT_EQ(second.at("results"), true);
+  EXPECT_GT(std::abs(second["moment"]["value"].get<double>()),
+            std::abs(first["moment"]["value"].get<double>()));
+  stages["problem"][1]["wall"]["increments"] = "many";
+  const json bad = w.run(stages, 2);
+  ASSERT_TRUE(bad.contains("fault")) << bad.dump();
+  EXPECT_EQ(bad["fault"]["path"], "problem[1].wall.increments");
 }
 
 TEST(Serve, StopsARunThatRunsTooLong) {

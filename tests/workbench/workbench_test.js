@@ -55,7 +55,7 @@ function serve(file) {
 async function settled(page) {
   await page.waitForFunction(() => {
     const w = window.workbench;
-    return w && w.seq > 0 && w.shownSeq === w.seq;
+    return w && w.seq > 0 && w.shownSeq === w.seq && !w.inflight && !w.waitingSince;
   }, {timeout: 20000});
 }
 
