@@ -94,10 +94,12 @@ TEST(Serve, RefusesWhatItMustAndKeepsServing) {
   ASSERT_EQ(0, symlink("/tmp", (w.dir() + "/link").c_str()));
   ASSERT_EQ(0, symlink((w.dir() + "/other.toml").c_str(), (w.dir() + "/alias.toml").c_str()));
   struct Case {
-    const char* what;
-    std::string method, path, body;
-    httplib::Headers headers;
-    int status;
+    const char* what;          // the intrusion
+    std::string method;        // GET or POST
+    std::string path;          // path and query
+    std::string body;          // POST body
+    httplib::Headers headers;  // sent besides the client's own
+    int status;                // the refusal expected
   };
   const std::vector<Case> cases = {
       {"no token", "GET", "/api/session", "", {}, 403},
@@ -254,8 +256,8 @@ TEST(Serve, DownloadsTheLastRun) {
   EXPECT_EQ(w.get("/api/download?kind=html", w.headers())->status, 404);
   w.run(w.tree(), 1);
   struct Kind {
-    const char* query;
-    const char* contains;
+    const char* query;     // what to download
+    const char* contains;  // a text it must hold
   };
   for (const Kind& k :
        {Kind{"html", "<svg class=\"chart depth-chart\""}, Kind{"json", "\"problems\""},
