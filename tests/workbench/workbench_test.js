@@ -169,6 +169,39 @@ async function main() {
     if (process.env.KORVEN_UPDATE_SCREENSHOT === "1") {
       fs.copyFileSync(png, path.join(sourceDir, "docs", "workbench.png"));
     }
+    // The wall tip dragged 5 ft deeper in the sketch, then the drag undone.
+    const drag = await page.evaluate(() => {
+      const svg = document.querySelector('#output svg[data-chart="wall"]');
+      const top = svg.getBoundingClientRect().top + window.scrollY;
+      window.scrollTo(0, top - 20);
+      const toScreen = svg.getScreenCTM();
+      const line = svg.querySelector("polyline.wall-line");
+      const tip = new DOMPoint(line.points.getItem(1).x, line.points.getItem(1).y).matrixTransform(toScreen);
+      const ticks = svg.querySelectorAll("text.depth-tick");
+      const a = ticks[0], b = ticks[ticks.length - 1];
+      const ya = Number(a.getAttribute("y")) - 3.5, yb = Number(b.getAttribute("y")) - 3.5;
+      const y45 = ya + (45 - Number(a.textContent)) / (Number(b.textContent) - Number(a.textContent)) * (yb - ya);
+      const to = new DOMPoint(line.points.getItem(1).x, y45).matrixTransform(toScreen);
+      return {x: tip.x, y: tip.y, toY: to.y};
+    });
+    const deeperMoment = (await summary(page)).moment;
+    await page.mouse.move(drag.x, drag.y);
+    await page.mouse.down();
+    for (let k = 1; k <= 5; k++) await page.mouse.move(drag.x, drag.y + (drag.toY - drag.y) * k / 5);
+    await page.mouse.up();
+    await settled(page);
+    const dragged = await page.evaluate(() => ({
+      increments: document.querySelector('input.value[data-path="wall.increments"]').value,
+      tip: document.querySelector('input.value[data-path="wall.tip"]').value}));
+    check(dragged.increments === "90" && dragged.tip === "45",
+          "dragging the wall tip to 45 ft sets 90 increments: " + JSON.stringify(dragged));
+    check((await summary(page)).moment !== deeperMoment, "the moment follows the dragged tip");
+    await page.keyboard.down("Control");
+    await page.keyboard.press("z");
+    await page.keyboard.up("Control");
+    await settled(page);
+    check((await summary(page)).moment === deeperMoment, "undo takes the drag back as one edit");
+    await page.evaluate(() => window.scrollTo(0, 0));
     await type(page, "soil.layer[1].friction_angle", "30");
     await type(page, "tie_back[0].depth", "6");
     const after = await summary(page);
