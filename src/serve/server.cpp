@@ -117,6 +117,7 @@ cli::RunRecord record_of(const results::ResultsModel& m) {
   r.status = m.status;
   r.message = m.message;
   r.problems = m.summaries;
+  r.designs = m.designs;
   return r;
 }
 
@@ -352,14 +353,18 @@ struct Server::Impl {
       const results::PlotProblem* before = have_earlier && i < earlier.blocks.problems.size()
                                                ? &earlier.blocks.problems[i]
                                                : nullptr;
-      json entry = {{"summary", results::summary_json(s)}};
+      const results::DesignCheck* design = i < model.designs.size() ? &model.designs[i] : nullptr;
+      json entry = {{"summary", results::summary_json(s, design, results::ForceUnit::Kip)}};
       if (p != nullptr) {
         entry["py"] = results::py_panel(*p, s.iunit);
         entry["charts"] = p->results || !p->pressure.empty()
                               ? results::depth_panel(*p, &s, s.iunit, before)
                               : std::string();
         json tables = json::array();
-        for (const results::Table& t : results::problem_tables(*p, &s)) tables.push_back(t.name);
+        for (const results::Table& t :
+             results::problem_tables(*p, &s, design, results::ForceUnit::Kip)) {
+          tables.push_back(t.name);
+        }
         entry["tables"] = tables;
       }
       problems.push_back(entry);
@@ -402,8 +407,11 @@ struct Server::Impl {
       if (problem < 1 || problem > last.blocks.problems.size() || problem > last.summaries.size()) {
         return false;
       }
-      for (const results::Table& t : results::problem_tables(last.blocks.problems[problem - 1],
-                                                             &last.summaries[problem - 1])) {
+      const results::DesignCheck* design =
+          problem <= last.designs.size() ? &last.designs[problem - 1] : nullptr;
+      for (const results::Table& t :
+           results::problem_tables(last.blocks.problems[problem - 1], &last.summaries[problem - 1],
+                                   design, results::ForceUnit::Kip)) {
         if (t.name == table) {
           res.set_content(cli::csv_text(t), "text/csv");
           return true;
