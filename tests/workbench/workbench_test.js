@@ -152,7 +152,7 @@ async function main() {
     await settled(page);
     const before = await summary(page);
     const momentBefore = await series(page, "moment");
-    check(/in-lb at/.test(before.moment || ""), "the summary shows the largest moment: " + before.moment);
+    check(/kip-ft at .* ft/.test(before.moment || ""), "the summary shows the largest moment: " + before.moment);
     check(momentBefore.length > 0, "the moment chart is drawn");
 
     // The wall 5 ft deeper, a friction angle and a tie-back depth, typed.
