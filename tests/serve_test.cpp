@@ -199,7 +199,9 @@ TEST(Serve, AnswersAnEditWithTheResultsOfItsRun) {
   const json second = w.run(tree, 2);
   const json& p2 = second.at("problems").at(0);
   EXPECT_NE(p2.at("summary").at("moment"), p1.at("summary").at("moment"));
-  EXPECT_DOUBLE_EQ(p2.at("summary").at("length").get<double>(), 540.0);
+  // 540 in, in the summary's depth unit.
+  EXPECT_EQ(p2.at("summary").at("units").at("depth"), "ft");
+  EXPECT_DOUBLE_EQ(p2.at("summary").at("length").get<double>(), 45.0);
   EXPECT_NE(p2.at("charts").get<std::string>().find("series previous"), std::string::npos);
 
   // An answer to an edit that a newer one has overtaken is not computed.
