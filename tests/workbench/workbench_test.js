@@ -243,17 +243,20 @@ async function main() {
     execFileSync(korven, ["run", saved, "--out", path.join(dir, "run"), "--json", json]);
     const run = JSON.parse(fs.readFileSync(json, "utf8"));
     const s0 = run.runs[0].problems[0].summary;
+    // The summary of korven run in its own units: kip, kip-ft, ft.
+    const u = s0.units;
     const expect = {
-      moment: fmt(s0.moment.value) + " in-lb at " + fmt(s0.moment.depth / 12) + " ft",
-      deflection: fmt(s0.deflection.value) + " in at " + fmt(s0.deflection.depth / 12) + " ft",
-      shear: fmt(s0.shear.value) + " lb at " + fmt(s0.shear.depth / 12) + " ft",
+      moment: fmt(s0.moment.value) + " " + u.moment + " at " + fmt(s0.moment.depth) + " " + u.depth,
+      deflection: fmt(s0.deflection.value) + " " + u.deflection + " at " + fmt(s0.deflection.depth) + " " + u.depth,
+      shear: fmt(s0.shear.value) + " " + u.force + " at " + fmt(s0.shear.depth) + " " + u.depth,
       iterations: String(s0.iterations),
-      "support-1": fmt(s0.supports[0].force) + " lb per tie back at " + fmt(s0.supports[0].depth) + " ft",
+      "support-1": fmt(s0.supports[0].force) + " " + u.force + " per tie back at " + fmt(s0.supports[0].depth) + " " + u.level,
     };
+    check(u.moment === "kip-ft" && u.depth === "ft", "korven run reports in kip-ft and ft");
     for (const k of Object.keys(expect)) {
       check(after[k] === expect[k], k + " is what korven run gives: " + after[k] + " / " + expect[k]);
     }
-    check(s0.length === 480, "korven run's wall is 40 ft long");
+    check(s0.length === 40, "korven run's wall is 40 ft long");
     const rows = run.runs[0].problems[0].tables.stations.rows;
     const drawn = (await series(page, "moment")).split(" ").length;
     check(drawn === rows.length, "the moment chart has a point per station of korven run: " + drawn);
