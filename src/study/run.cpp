@@ -290,4 +290,13 @@ SearchOutcome run_search(const Study& study, const RunOptions& options) {
   return out;
 }
 
+std::vector<VariantResult> run_study(const Study& study, const RunOptions& options,
+                                     SearchOutcome* search) {
+  if (study.kind == StudyKind::Search) {
+    *search = run_search(study, options);
+    return search->history;
+  }
+  return run_variants(study, study.variants, options);
+}
+
 }  // namespace korven::study
