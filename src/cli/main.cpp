@@ -57,6 +57,8 @@ const char* kDescription =
     "                  [--verbose]\n"
     "       korven report RUNDIR\n"
     "       korven study STUDY [--out DIR] [--jobs N] [--keep]\n"
+    "                    [--list-variants | --variants FIRST..LAST [--rows FILE] |\n"
+    "                     --merge ROWS...]\n"
     "       korven new cantilever|anchored|braced|soldier-pile [--si] [-o FILE]\n"
     "       korven check INPUT...\n"
     "       korven convert INPUT --to toml|json|dat [-o FILE]\n"
@@ -86,7 +88,8 @@ const char* kDescription =
     "study runs the base input of a study file many times, with the values it names\n"
     "swept, sampled (Monte Carlo) or searched (bisection), on worker threads, and\n"
     "writes study.csv and study.html into DIR (default: a folder beside the study\n"
-    "file named after it).\n";
+    "file named after it). --variants runs a slice of the variants and writes its\n"
+    "rows; --merge makes the table and page of the whole from the slices' rows.\n";
 
 struct Options {
   std::vector<std::string> inputs;  // input data files

@@ -34,6 +34,8 @@ class ProgressLine {
     if (total > 0 && rate > 0) {
       std::snprintf(line, sizeof line, "%zu of %zu variants, %.0f/s, %.0f s left", done, total,
                     rate, static_cast<double>(total - done) / rate);
+    } else if (total > 0) {
+      std::snprintf(line, sizeof line, "%zu of %zu variants", done, total);
     } else {
       std::snprintf(line, sizeof line, "%zu variants, %.0f/s", done, rate);
     }
