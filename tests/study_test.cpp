@@ -346,6 +346,9 @@ TEST(StudyCommand, WritesTheTableAndPageAndKeepsVariantsOnlyWhenAsked) {
   r = korven::testing::korven_cli("study " + file + " --out " + dir + "/kept --keep");
   EXPECT_EQ(r.code, 0) << r.out;
   EXPECT_TRUE(std::filesystem::exists(dir + "/kept/variants/variant-000002/variant-000002.out"));
+  // Variants whose files are not kept take their results from the store
+  // alone: the same table.
+  EXPECT_EQ(read_file(dir + "/kept/study.csv"), read_file(dir + "/out/study.csv"));
 
   write_file(dir + "/bad.toml", "base = \"wall.dat\"\n[[sweep]]\nkey = \"wall.x\"\nvalues=[1]\n");
   r = korven::testing::korven_cli("study " + dir + "/bad.toml");

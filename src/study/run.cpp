@@ -11,7 +11,9 @@
 #include <mutex>
 #include <thread>
 
+#include "engine/driver.h"
 #include "engine/entry.h"
+#include "engine/store.h"
 #include "korven.h"
 #include "model/deck.h"
 #include "model/load.h"
@@ -136,6 +138,9 @@ fs::path scratch_folder() {
   return tmpl;
 }
 
+// Where the files of a variant whose files are not kept go.
+constexpr const char* kDiscard = "/dev/null";
+
 std::string variant_name(size_t index) {
   std::string n = std::to_string(index + 1);
   if (n.size() < 6) n.insert(0, 6 - n.size(), '0');
@@ -145,7 +150,7 @@ std::string variant_name(size_t index) {
 }  // namespace
 
 VariantResult run_variant(const Study& study, const std::vector<Value>& values, const fs::path& dir,
-                          const std::string& name) {
+                          const std::string& name, bool keep) {
   VariantResult r;
   r.values = values;
   std::string text;
@@ -181,9 +186,39 @@ VariantResult run_variant(const Study& study, const std::vector<Value>& values, 
       collector.observe(event, store);
     }
   };
-  char message[512] = "";
-  const int32_t status =
-      korven_run(input.c_str(), dir.c_str(), 0, message, sizeof message, &observer, nullptr, name);
+  int32_t status = KORVEN_INPUT_ERROR;
+  std::string message;
+  if (keep) {
+    char text_message[512] = "";
+    status = korven_run(input.c_str(), dir.c_str(), 0, text_message, sizeof text_message, &observer,
+                        nullptr, name);
+    message = text_message;
+  } else {
+    // The table takes its results from the store: the report, plot-data and
+    // monitoring files are not kept, and the two tables the engine writes
+    // and reads back go as soon as the run is over, so that most of a
+    // variant's files never leave memory.
+    const std::string base = (dir / name).string();
+    auto store = std::make_unique<Store>();
+    RunState& run = store->run;
+    run.version = std::string(KORVEN_VERSION_TEXT).substr(0, 12);
+    run.input_path = input.string();
+    run.report_path = kDiscard;
+    run.plot_path = kDiscard;
+    run.monitor_path = kDiscard;
+    run.py_path = base + ".pyc";
+    run.ep_path = base + ".ept";
+    run.console = nullptr;
+    run.observer = observer;
+    try {
+      run_files(*store);
+      status = run.status;
+      message = run.status_message;
+    } catch (const std::exception& e) {
+      message = std::string("internal error: ") + e.what();
+    }
+    for (const std::string& f : {run.input_path, run.py_path, run.ep_path}) fs::remove(f, ec);
+  }
   fill_result(r, collector.model(), status, message);
   return r;
 }
@@ -208,7 +243,7 @@ std::vector<VariantResult> run_variants(const Study& study,
           results[i].values = variants[i];
           results[i].ending = "cannot make a scratch folder";
         } else {
-          results[i] = run_variant(study, variants[i], dir, name);
+          results[i] = run_variant(study, variants[i], dir, name, !options.keep.empty());
         }
       } catch (const std::exception& e) {
         results[i].values = variants[i];

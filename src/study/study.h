@@ -161,9 +161,12 @@ struct RunOptions {
   std::function<void()> tick;           // called by the calling thread while workers run
 };
 
-// Runs one variant with its files in dir, named `name`.
+// Runs one variant with its files in dir, named `name`; unless `keep`, the
+// report, plot-data and monitoring files are not written and the variant's
+// other files are removed once it has run.
 VariantResult run_variant(const Study& study, const std::vector<Value>& values,
-                          const std::filesystem::path& dir, const std::string& name);
+                          const std::filesystem::path& dir, const std::string& name,
+                          bool keep = true);
 
 // Runs the variants on a pool of worker threads, each taking the next
 // variant from a shared counter; results in variant order. `first` numbers
