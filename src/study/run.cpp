@@ -129,11 +129,15 @@ void fill_result(VariantResult& r, const results::ResultsModel& m, int status,
   r.supports = s.supports;
 }
 
-// A folder of its own below TMPDIR for a worker's variants.
+// A folder of its own for a worker's variants: below TMPDIR when it is set,
+// else in shared memory where the system has it (a variant's files live
+// for one run only, and a file system in memory makes and removes them for
+// less), else below /tmp.
 fs::path scratch_folder() {
   const char* tmp = std::getenv("TMPDIR");
-  std::string tmpl =
-      std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/korven-study-XXXXXX";
+  std::string root = tmp != nullptr && *tmp != '\0' ? tmp : "";
+  if (root.empty()) root = access("/dev/shm", W_OK | X_OK) == 0 ? "/dev/shm" : "/tmp";
+  std::string tmpl = root + "/korven-study-XXXXXX";
   if (mkdtemp(tmpl.data()) == nullptr) return {};
   return tmpl;
 }
