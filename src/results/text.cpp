@@ -77,4 +77,11 @@ std::string html_text(const std::string& text) {
   return out;
 }
 
+std::string short_number(double v, int digits) {
+  if (v == 0) return "0";
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%.*g", digits, v);
+  return buf;
+}
+
 }  // namespace korven::results

@@ -20,4 +20,8 @@ std::string shown(const std::string& text);
 // line ends stay).
 std::string html_text(const std::string& text);
 
+// A number in a few significant digits (%g), for charts and summaries that a
+// person reads; "0" for zero.
+std::string short_number(double v, int digits = 4);
+
 }  // namespace korven::results
