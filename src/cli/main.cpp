@@ -449,6 +449,8 @@ std::vector<bool> run_parallel(const std::vector<Job>& jobs, const Options& opt,
         good = run_one(jobs[i], opt, quiet, "", docs != nullptr ? &(*docs)[i] : nullptr);
       } catch (const std::exception& e) {
         err += "korven: " + shown(jobs[i].input.string()) + ": " + shown(e.what()) + "\n";
+      } catch (...) {
+        err += "korven: " + shown(jobs[i].input.string()) + ": internal error\n";
       }
       std::lock_guard<std::mutex> lock(mutex);
       kept[i].out = out.str();

@@ -85,6 +85,34 @@ class StudyInSlices(unittest.TestCase):
                 self.assertTrue(made.found)
                 self.assertEqual(read(made.table), self.one_machine(name))
 
+    def test_a_search_says_whether_it_found_a_value_and_a_fault_is_an_error(self):
+        search = """base = "%s"
+[search]
+key = "wall.length"
+low = "24 ft"
+high = "44 ft"
+tolerance = "1 ft"
+[[search.criterion]]
+result = "toe_deflection"
+below = %s
+"""
+        for below, found in (("0.05", True), ("1e-9", False)):
+            with self.subTest(below=below):
+                path = os.path.join(self.dir, "search.toml")
+                with open(path, "w", encoding="utf-8") as f:
+                    f.write(search % (BASE, below))
+                made = korven.study(path, os.path.join(self.dir, "search-" + below))
+                self.assertEqual(made.found, found)
+                self.assertEqual(made.message == "", found, made.message)
+                self.assertTrue(os.path.isfile(made.table))
+        bad = os.path.join(self.dir, "bad.toml")
+        with open(bad, "w", encoding="utf-8") as f:
+            f.write('base = "%s"\n[[sweep]]\nkey = "wall.x"\nvalues = [1]\n' % BASE)
+        with self.assertRaisesRegex(korven.KorvenError, "unknown key 'wall.x'"):
+            korven.study(bad, os.path.join(self.dir, "bad"))
+        with self.assertRaises(FileNotFoundError):
+            korven.study(os.path.join(self.dir, "none.toml"))
+
     def test_slices_merged_by_the_program_make_the_same_table(self):
         path = self.studies["mc"]
         slices = os.path.join(self.dir, "slices")
