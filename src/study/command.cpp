@@ -129,7 +129,18 @@ int study_command(const StudyOptions& options) {
     return 1;
   }
   if (options.list) {
-    std::cout << variants_json(study).dump(1) << "\n";
+    // One line per variant, so that a large study lists as it reads.
+    nlohmann::ordered_json j = variants_json(study);
+    const nlohmann::ordered_json variants = std::move(j["variants"]);
+    j.erase("variants");
+    std::string text = j.dump(1);
+    text.erase(text.size() - 2);  // the closing "\n}"
+    text += ",\n \"variants\": [";
+    for (size_t i = 0; i < variants.size(); ++i) {
+      text += (i == 0 ? "\n  " : ",\n  ") + variants[i].dump();
+    }
+    text += variants.empty() ? "]\n}\n" : "\n ]\n}\n";
+    std::cout << text;
     return 0;
   }
   VariantRange slice;

@@ -2,6 +2,9 @@
 slices of an array job merged by the program) makes the table one machine
 makes, byte for byte."""
 
+import csv
+import io
+import json
 import os
 import shutil
 import subprocess
@@ -112,6 +115,21 @@ below = %s
             korven.study(bad, os.path.join(self.dir, "bad"))
         with self.assertRaises(FileNotFoundError):
             korven.study(os.path.join(self.dir, "none.toml"))
+
+    def test_the_listed_variants_are_the_values_of_the_table(self):
+        for name, path in self.studies.items():
+            with self.subTest(name):
+                done = program("study", path, "--list-variants")
+                self.assertEqual(done.returncode, 0, done.stderr.decode())
+                listed = json.loads(done.stdout)
+                rows = list(csv.reader(io.StringIO(self.one_machine(name).decode())))[1:]
+                self.assertEqual(listed["count"], len(rows))
+                self.assertEqual(len(listed["variants"]), len(rows))
+                # Each variant's value as set (a wall length in whole
+                # increments may come out otherwise), at full precision.
+                if name == "mc":
+                    self.assertEqual([v[0] for v in listed["variants"]],
+                                     [float(r[1]) for r in rows])
 
     def test_slices_merged_by_the_program_make_the_same_table(self):
         path = self.studies["mc"]
