@@ -369,6 +369,12 @@ TEST(StudySlices, RowsReadBackMakeTheSameTable) {
   options.jobs = 2;
   const auto rows = run_variants(study, study.variants, options);
   ASSERT_EQ(rows.size(), 6u);
+  // An ending that is not valid UTF-8 comes back byte for byte.
+  VariantResult odd = rows[0];
+  odd.ending = std::string("input error: \xff\xfe title \xc3");
+  std::map<size_t, VariantResult> back;
+  read_rows(rows_text({odd}, 0), "odd", &back);
+  EXPECT_EQ(back.at(1).ending, odd.ending);
   const std::vector<VariantResult> head(rows.begin(), rows.begin() + 4);
   const std::vector<VariantResult> tail(rows.begin() + 4, rows.end());
   std::map<size_t, VariantResult> read;

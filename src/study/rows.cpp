@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "results/text.h"
 #include "study/study.h"
 
 namespace korven::study {
@@ -30,6 +31,30 @@ constexpr Scalar kScalars[] = {{"max_deflection", &VariantResult::max_deflection
                                {"max_shear", &VariantResult::max_shear},
                                {"max_shear_depth", &VariantResult::max_shear_depth}};
 
+std::string hex_text(const std::string& bytes) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string hex;
+  for (const unsigned char c : bytes) {
+    hex += kDigits[c >> 4];
+    hex += kDigits[c & 15];
+  }
+  return hex;
+}
+
+std::string from_hex(const std::string& hex, const std::string& where) {
+  const auto digit = [&](char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    throw StudyError(where + ": ending_bytes holds '" + std::string(1, c) + "'");
+  };
+  if (hex.size() % 2 != 0) throw StudyError(where + ": ending_bytes of an odd length");
+  std::string bytes;
+  for (size_t i = 0; i < hex.size(); i += 2) {
+    bytes += static_cast<char>(digit(hex[i]) * 16 + digit(hex[i + 1]));
+  }
+  return bytes;
+}
+
 }  // namespace
 
 std::string rows_text(const std::vector<VariantResult>& rows, size_t first) {
@@ -39,7 +64,13 @@ std::string rows_text(const std::vector<VariantResult>& rows, size_t first) {
     json line;
     line["variant"] = first + i + 1;
     line["values"] = r.values;
-    line["ending"] = r.ending;
+    // An ending that is not valid UTF-8 (an input's own bytes quoted in an
+    // error) goes as its bytes in hexadecimal, so that it comes back whole.
+    if (results::valid_utf8(r.ending) == r.ending) {
+      line["ending"] = r.ending;
+    } else {
+      line["ending_bytes"] = hex_text(r.ending);
+    }
     line["completed"] = r.completed;
     line["results"] = r.results;
     line["iterations"] = r.iterations;
@@ -72,7 +103,9 @@ void read_rows(const std::string& text, const std::string& origin,
       VariantResult r;
       const size_t variant = j.at("variant").get<size_t>();
       r.values = j.at("values").get<std::vector<Value>>();
-      r.ending = j.at("ending").get<std::string>();
+      r.ending = j.contains("ending_bytes")
+                     ? from_hex(j.at("ending_bytes").get<std::string>(), where)
+                     : j.at("ending").get<std::string>();
       r.completed = j.at("completed").get<bool>();
       r.results = j.at("results").get<bool>();
       r.iterations = j.at("iterations").get<int>();
