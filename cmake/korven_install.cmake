@@ -56,6 +56,8 @@ string(REGEX REPLACE "/$" "" korven_pc_to_prefix "${korven_pc_to_prefix}")
 install(TARGETS korven EXPORT korvenTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
 install(TARGETS korven_cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The workbench server, which `korven serve` starts.
+install(TARGETS korven_serve_program RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/korven)
 install(FILES include/korven.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 
 set(korven_cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/korven)

@@ -47,10 +47,12 @@ extern "C" {
 
 /* Flags of KORVEN_RUN. */
 #define KORVEN_CONSOLE 1 /* pass the engine's console lines on to standard error */
-#define KORVEN_RESULTS_JSON                                    \
-  2 /* also write NAME.results.json: every problem's stations, \
-       supports, wales, earth-pressure rows and p-y curves at  \
-       full precision, with their units */
+/* Also write NAME.results.json: every problem's stations, supports, wales,
+ * earth-pressure rows and p-y curves at full precision, with their units. */
+#define KORVEN_RESULTS_JSON 2
+/* Make no file and no folder: the run's texts stay in memory, for
+ * KORVEN_RUN_TEXTS (output_dir may then be NULL); KORVEN_RUN ignores it. */
+#define KORVEN_NO_FILES 4
 
 /* Runs every problem of the input `input` and writes the report
  * (NAME.out), plot-data (NAME.plt), monitoring (NAME.mon), p-y curve
@@ -69,6 +71,33 @@ extern "C" {
  * once. */
 int32_t KORVEN_RUN(const char *input, const char *output_dir, int32_t flags, char *message,
                    int32_t size);
+
+/* The texts of a run, as KORVEN_RUN_TEXTS hands them back: indexes of its
+ * arrays texts and lengths, and bits (1 << index) of its argument wanted. */
+#define KORVEN_TEXT_REPORT 0         /* NAME.out */
+#define KORVEN_TEXT_PLOT 1           /* NAME.plt */
+#define KORVEN_TEXT_MONITOR 2        /* NAME.mon */
+#define KORVEN_TEXT_PY 3             /* NAME.pyc */
+#define KORVEN_TEXT_EARTH_PRESSURE 4 /* NAME.ept */
+#define KORVEN_TEXT_RESULTS 5        /* NAME.results.json, with KORVEN_RESULTS_JSON */
+#define KORVEN_TEXT_COUNT 6          /* the length of the arrays texts and lengths */
+
+/* Runs as KORVEN_RUN does and hands the texts of the run's files back in
+ * memory, byte for byte what the files hold; with KORVEN_NO_FILES in flags
+ * no file is made and output_dir may be NULL (the report then names its
+ * files by NAME alone). The arrays texts and lengths hold
+ * KORVEN_TEXT_COUNT entries each. For every kind the run wrote, lengths
+ * gets its length in bytes, else -1; for a kind it wrote whose bit is in
+ * wanted, texts gets a new copy, terminated by a zero byte, that the caller
+ * frees with KORVEN_FREE; every other entry of texts is set to NULL. The
+ * earth-pressure table and the p-y curve file are read back from memory.
+ * Returns and fills message as KORVEN_RUN does. Safe to call from several
+ * threads at once. */
+int32_t KORVEN_RUN_TEXTS(const char *input, const char *output_dir, int32_t flags, int32_t wanted,
+                         char **texts, int64_t *lengths, char *message, int32_t size);
+
+/* Frees a text that KORVEN_RUN_TEXTS handed over; NULL is ignored. */
+void KORVEN_FREE(char *text);
 
 /* Forms of an input for KORVEN_CONVERT. */
 #define KORVEN_FORM_DAT 0  /* the classic records of the input data file */

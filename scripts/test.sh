@@ -6,6 +6,8 @@ set -euo pipefail
 export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-1700000000}
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
+# The pinned node modules of the workbench's browser test.
+bash scripts/vendor-js.sh
 jobs=$(nproc)
 
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVEN_SANITIZE=ON

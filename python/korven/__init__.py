@@ -102,6 +102,11 @@ __version__ = _settings.VERSION
 # precision from NAME.results.json.
 _RUN_FLAGS = _library.RESULTS_JSON
 
+# The texts a run hands back to the package: the results file holds the
+# tables, the report is Run.report, and the p-y curve file gives generated
+# curves their two sides.
+_WANTED = ("report", "results", "py")
+
 _CHILD = os.path.join(os.path.dirname(os.path.abspath(__file__)), "_child.py")
 
 # Two runs writing the same files (one output folder, one input name) take
@@ -180,45 +185,62 @@ def run(problem: Union[Problem, PathLike], out_dir: Optional[PathLike] = None, *
     if isinstance(problem, Node) and not isinstance(problem, Problem):
         raise TypeError("run takes a Problem or a path, not a part of a problem")
     source = None if isinstance(problem, Problem) else fs_path(problem, "input")
-    if source is not None:
-        readable_file(source, "input")
     folder = None if out_dir is None else os.path.abspath(fs_path(out_dir, "out_dir"))
+    # Without out_dir a run in this process makes no file: its texts come
+    # back in memory. A folder of the call's own is still needed for a
+    # Problem's JSON, for a named input's translation and for a child process.
+    in_memory = folder is None and not isolate
+    # A classic input run in memory is looked at only when the engine could
+    # not read it: every look at the file system gives the interpreter lock
+    # away, which a thread among many may wait long to get back.
+    look_after = in_memory and source is not None and not is_named(source)
+    if source is not None and not look_after:
+        readable_file(source, "input")
     shown = problem.name if source is None else os.fsdecode(source)
-    # A folder of the call's own for a Problem's JSON and for outputs that are not kept.
-    needs_scratch = source is None or folder is None
+    needs_scratch = source is None or (folder is None and (isolate or is_named(source)))
     with (tempfile.TemporaryDirectory(prefix="korven-") if needs_scratch
           else contextlib.nullcontext(None)) as scratch:
         scratch = None if scratch is None else os.fsencode(scratch)
-        if folder is None:
-            folder = scratch
+        work = scratch if folder is None else folder  # where a translation goes
         if source is None or is_named(source):
             try:
-                os.makedirs(folder, exist_ok=True)
+                os.makedirs(work, exist_ok=True)
             except OSError as exc:
                 raise input_error("cannot create the output folder '%s': %s"
-                                  % (os.fsdecode(folder), exc.strerror)) from None
+                                  % (os.fsdecode(work), exc.strerror)) from None
         if source is None:
             named = problem._write_json(scratch)
-            input_path = os.path.join(folder, os.path.basename(named) + b".dat")
+            input_path = os.path.join(work, os.path.basename(named) + b".dat")
             convert(named, _library.FORM_DAT, input_path, (scratch + b"/", ""))
         elif is_named(source):
-            input_path = os.path.join(folder, os.path.basename(source) + b".dat")
+            input_path = os.path.join(work, os.path.basename(source) + b".dat")
             convert(source, _library.FORM_DAT, input_path)
         else:
             input_path = source
-        name = os.path.basename(input_path)
-        stem = os.path.splitext(name)[0] or name
-        paths = _results.output_paths(folder, stem)
-        with _turn(paths["report"]):
-            if isolate:
-                status, message = _run_isolated(input_path, folder, timeout, shown)
-            else:
-                status, message = _library.run(input_path, folder, _RUN_FLAGS)
+        if in_memory:
+            status, message, texts = _library.run_texts(input_path, None,
+                                                        _RUN_FLAGS | _library.NO_FILES,
+                                                        _WANTED)
+            if look_after and status == INPUT_ERROR:
+                readable_file(source, "input")
             message = message.strip()
-            texts = _results.read_files(paths)
-        kept = out_dir is not None
-        files = {k: os.fsdecode(v) for k, v in paths.items() if kept and k in texts}
-        result = Run(status, message, texts, os.fsdecode(folder) if kept else None, files)
+            files = {}
+        else:
+            name = os.path.basename(input_path)
+            stem = os.path.splitext(name)[0] or name
+            paths = _results.output_paths(work, stem)
+            with _turn(paths["report"]):
+                if isolate:
+                    status, message = _run_isolated(input_path, work, timeout, shown)
+                    texts = _results.read_files(paths)
+                else:
+                    status, message, texts = _library.run_texts(input_path, work, _RUN_FLAGS,
+                                                                _WANTED)
+            message = message.strip()
+            kept = out_dir is not None
+            files = {k: os.fsdecode(paths[k]) for k in texts if kept}
+        result = Run(status, message, _results.decoded(texts),
+                     os.fsdecode(folder) if out_dir is not None else None, files)
     if status != COMPLETED:
         error = BY_STATUS.get(status, KorvenError)
         text = "korven run of %s ended on %s" % (shown, result.ending)

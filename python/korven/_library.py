@@ -3,7 +3,9 @@
 Each entry takes paths as the file system's bytes and copies its message
 into a buffer of the caller's. ctypes lets go of the interpreter lock for
 the length of a foreign call, so calls from several threads run at once;
-KORVEN_RUN keeps each run on a store of its own, so they may.
+KORVEN_RUN and KORVEN_RUN_TEXTS keep each run on a store of its own, so
+they may. A run's texts come back from KORVEN_RUN_TEXTS in memory, so the
+package reads no file of a run it made.
 """
 
 import ctypes
@@ -11,6 +13,7 @@ import ctypes.util
 import functools
 import glob
 import os
+from typing import Optional
 
 from . import _settings
 
@@ -21,10 +24,15 @@ _MESSAGE_SIZE = 8192
 
 # The flags of KORVEN_RUN (include/korven.h).
 CONSOLE = 1  # pass the engine's console lines on to standard error
+RESULTS_JSON = 2  # KORVEN_RESULTS_JSON: also write NAME.results.json
+NO_FILES = 4  # KORVEN_NO_FILES: make no file; the texts stay in memory
+
+# The texts of KORVEN_RUN_TEXTS by their index (KORVEN_TEXT_*), named as
+# the kinds of output_paths (_results).
+TEXT_KINDS = ("report", "plot", "monitor", "py", "earth_pressure", "results")
 
 # Forms of KORVEN_CONVERT.
 FORM_DAT = 0
-RESULTS_JSON = 2  # KORVEN_RESULTS_JSON: also write NAME.results.json
 FORM_TOML = 1
 FORM_JSON = 2
 
@@ -66,8 +74,8 @@ def _load(path):
     """The library at path with the types of its entries; loaded once per path."""
     try:
         lib = ctypes.CDLL(path)
-        entries = (lib.KORVEN_RUN, lib.KORVEN_CONVERT, lib.KORVEN_TEMPLATE, lib.KORVEN_STUDY,
-                   lib.KORVEN_STUDY_ROWS, lib.KORVEN_STUDY_MERGE)
+        entries = (lib.KORVEN_RUN, lib.KORVEN_CONVERT, lib.KORVEN_TEMPLATE, lib.KORVEN_RUN_TEXTS,
+                   lib.KORVEN_STUDY, lib.KORVEN_STUDY_ROWS, lib.KORVEN_STUDY_MERGE)
         count = lib.KORVEN_STUDY_VARIANTS
     except (OSError, AttributeError) as exc:
         raise LibraryNotFound("cannot load libkorven from %s: %s" % (path, exc)) from None
@@ -75,19 +83,34 @@ def _load(path):
     entries[0].argtypes = [text, text, i32, text, i32]
     entries[1].argtypes = [text, i32, text, text, i32]
     entries[2].argtypes = [text, i32, text, text, i32]
-    entries[3].argtypes = [text, text, i32, text, i32]
-    entries[4].argtypes = [text, i64, i64, i32, text, text, i32]
-    entries[5].argtypes = [text, text, text, text, i32]
+    # The texts come back as bare addresses, to be copied and then freed.
+    entries[3].argtypes = [text, text, i32, i32, ctypes.POINTER(ctypes.c_void_p),
+                           ctypes.POINTER(ctypes.c_int64), text, i32]
+    entries[4].argtypes = [text, text, i32, text, i32]
+    entries[5].argtypes = [text, i64, i64, i32, text, text, i32]
+    entries[6].argtypes = [text, text, text, text, i32]
     for entry in entries:
         entry.restype = i32
     count.argtypes = [text, text, i32]
     count.restype = i64
+    # Freeing is quick: through a handle that keeps the interpreter lock, so
+    # a thread does not give the lock away and wait for it once per text.
+    lib.free_text = ctypes.PyDLL(path).KORVEN_FREE
+    lib.free_text.argtypes = [ctypes.c_void_p]
+    lib.free_text.restype = None
     return lib
 
 
-def library():
-    """libkorven, loaded."""
+@functools.lru_cache(maxsize=8)
+def _found(explicit):
+    """The library find_library finds while KORVEN_LIBRARY is explicit,
+    looked for once: a run should not cost a search of the file system."""
     return _load(find_library())
+
+
+def library():
+    """libkorven, loaded; looked for again when KORVEN_LIBRARY changes."""
+    return _found(os.environ.get("KORVEN_LIBRARY"))
 
 
 def message_text(raw: bytes) -> str:
@@ -105,6 +128,37 @@ def _call(entry, *args):
 def run(input_path: bytes, output_dir: bytes, flags: int = 0):
     """KORVEN_RUN: (status code, closing message)."""
     return _call(library().KORVEN_RUN, input_path, output_dir, flags)
+
+
+@functools.lru_cache(maxsize=None)
+def _bits(kinds):
+    """The argument wanted of KORVEN_RUN_TEXTS for a tuple of kinds."""
+    return sum(1 << TEXT_KINDS.index(kind) for kind in kinds)
+
+
+def run_texts(input_path: bytes, output_dir: Optional[bytes], flags: int,
+              wanted: tuple = TEXT_KINDS):
+    """KORVEN_RUN_TEXTS: (status code, closing message, texts), texts holding
+    the bytes of each kind in wanted that the run wrote and None for each
+    other kind it wrote. With NO_FILES in flags output_dir may be None."""
+    lib = library()
+    count = len(TEXT_KINDS)
+    texts = (ctypes.c_void_p * count)()
+    lengths = (ctypes.c_int64 * count)()
+    bits = _bits(wanted)
+    message = ctypes.create_string_buffer(_MESSAGE_SIZE)
+    code = lib.KORVEN_RUN_TEXTS(input_path, output_dir, flags, bits, texts, lengths, message,
+                                _MESSAGE_SIZE)
+    found = {}
+    try:
+        for i, kind in enumerate(TEXT_KINDS):
+            if lengths[i] >= 0:
+                found[kind] = ctypes.string_at(texts[i], lengths[i]) if texts[i] else None
+    finally:
+        for address in texts:
+            if address:
+                lib.free_text(address)
+    return code, message_text(message.value), found
 
 
 def convert(input_path: bytes, form: int, output: bytes):

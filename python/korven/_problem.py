@@ -6,6 +6,7 @@ the same code the korven program uses, by way of temporary files.
 
 import json
 import os
+import stat
 import tempfile
 from typing import Union
 
@@ -55,10 +56,16 @@ def convert(source: bytes, form: int, output: bytes, shown=None) -> None:
 
 def readable_file(path: bytes, what: str) -> None:
     """Raises FileNotFoundError or IsADirectoryError for a path that is no file."""
-    if os.path.isdir(path):
+    # One look at the file system: each gives the interpreter lock away,
+    # which a thread among many others may wait long to get back.
+    try:
+        mode = os.stat(path).st_mode
+    except (OSError, ValueError):
+        mode = 0
+    if stat.S_ISDIR(mode):
         raise IsADirectoryError("%s is a folder, not an input data file: %s"
                                 % (what, os.fsdecode(path)))
-    if not os.path.isfile(path):
+    if not stat.S_ISREG(mode):
         raise FileNotFoundError("cannot read the input data file %s" % os.fsdecode(path))
 
 

@@ -1,9 +1,11 @@
 """The results of a run: its problems, their tables, and the tables as DataFrames.
 
-read() is the one way in. It takes the results file of a run (NAME.results.json,
-in the layout of one run of `korven run --json`) when the run wrote one, at
-full precision; otherwise it reads the plot-data file (five significant
-digits), the report and the monitoring file into the same layout. The tables
+problems_of() is the one way in, from the texts of a run: those the library
+hands back in memory (decoded()) or those of its files (read_files()). It
+takes the results document of a run (NAME.results.json, in the layout of one
+run of `korven run --json`) when the run wrote one, at full precision;
+otherwise it reads the plot-data file (five significant digits), the report
+and the monitoring file into the same layout. The tables
 are those of `korven run --csv`, with its column names and units.
 """
 
@@ -94,14 +96,44 @@ class ProblemResult:
         self.completed = False  # the solve completed and its results were written
         self.iterations: Optional[int] = None  # iteration count of the solve
         self.iunit: Optional[int] = None  # 1 English, 2 SI
-        self.stations: List[dict] = []
-        self.supports: List[dict] = []
-        self.wales: List[dict] = []
-        self.earth_pressure: List[dict] = []
-        self.py_curves: List[dict] = []
         self.units: Dict[str, Dict[str, str]] = {}
         self.summary: Optional[dict] = None  # the run's summary of the problem, from a results file
         self._tables: Dict[str, dict] = {}  # the tables as the CSV export has them
+        # The tables as lists of dicts, each built when first read: a run
+        # whose tables nobody reads costs no interpreter time for them.
+        self._rows: Dict[str, List[dict]] = {}
+        self._py_curves: List[dict] = []  # the p-y curves, once _curves has built them
+        self._curves: Optional["_RunCurves"] = None  # builds the run's p-y curves; None: built
+
+    def _table_rows(self, name: str) -> List[dict]:
+        rows = self._rows.get(name)
+        if rows is None:
+            table = self._tables.get(name.replace("_", "-"))
+            rows = [] if table is None else _row_dicts(table)
+            self._rows[name] = rows
+        return rows
+
+    @property
+    def stations(self) -> List[dict]:
+        return self._table_rows("stations")
+
+    @property
+    def supports(self) -> List[dict]:
+        return self._table_rows("supports")
+
+    @property
+    def wales(self) -> List[dict]:
+        return self._table_rows("wales")
+
+    @property
+    def earth_pressure(self) -> List[dict]:
+        return self._table_rows("earth_pressure")
+
+    @property
+    def py_curves(self) -> List[dict]:
+        if self._curves is not None:
+            self._curves.build()
+        return self._py_curves
 
     @property
     def system(self) -> str:
@@ -219,14 +251,43 @@ def _fill(problem, doc):
     problem._tables = tables
     for name, table in tables.items():
         keys = [key(c) for c in table["columns"]]
-        rows = [dict(zip(keys, (_blank(v) for v in row))) for row in table["rows"]]
         problem.units[name.replace("-", "_")] = dict(zip(keys, table["units"]))
-        if name == "py-curves":
-            problem.py_curves = _curves(rows)
-        else:
-            setattr(problem, name.replace("-", "_"), rows)
-    problem.completed = bool(written) and bool(problem.stations)
+    problem.completed = bool(written) and bool(tables.get("stations", {}).get("rows"))
     return problem
+
+
+def _row_dicts(table):
+    """The rows of a table as dicts keyed by key(column)."""
+    keys = [key(c) for c in table["columns"]]
+    return [dict(zip(keys, (None if v == "" else v for v in row))) for row in table["rows"]]
+
+
+class _RunCurves:
+    """The p-y curves of every problem of a run, built when first read: the
+    generated ones given their two sides from the run's p-y curve file, then
+    every curve both its station and its depth."""
+
+    def __init__(self, problems, py_text):
+        self._problems = problems
+        self._py_text = py_text  # the p-y curve file's text, None when the run kept none
+        self._lock = threading.Lock()
+        self._built = False
+
+    def build(self):
+        with self._lock:
+            if self._built:
+                return
+            for problem in self._problems:
+                problem._py_curves = _curves(problem._table_rows("py_curves"))
+            # Matched before the user curves get depths: only curves that came
+            # from the generator carry a depth in the tables.
+            if self._py_text:
+                _attach_py_file(self._problems, _plotdata.read_py_file(self._py_text))
+            for problem in self._problems:
+                _place_curves(problem)
+                problem._curves = None
+            self._py_text = None
+            self._built = True
 
 
 def _curves(rows):
@@ -334,7 +395,7 @@ def _attach_py_file(problems, curves):
     if not generated:
         return
     for problem in reversed(problems):
-        table = [c for c in problem.py_curves if c["depth"] is not None]
+        table = [c for c in problem._py_curves if c["depth"] is not None]
         if len(table) < len(generated):
             continue
         table = table[len(table) - len(generated):]
@@ -353,7 +414,7 @@ def _place_curves(problem):
     h = problem.stations[1]["depth"] - problem.stations[0]["depth"]
     if h <= 0:
         return
-    for curve in problem.py_curves:
+    for curve in problem._py_curves:
         if curve["depth"] is None and curve["station"] is not None:
             curve["depth"] = curve["station"] * h
         elif curve["station"] is None and curve["depth"] is not None:
@@ -391,6 +452,18 @@ def read_files(paths: Dict[str, bytes]) -> Dict[str, str]:
     return texts
 
 
+def decoded(texts: Dict[str, Optional[bytes]]) -> Dict[str, Optional[str]]:
+    """The texts of a run as read_files gives them, from the bytes the
+    library hands back: the results file stays bytes, for json to read when
+    the problems are first asked for; a text that is already one stays."""
+    out = {}
+    for kind, text in texts.items():
+        if isinstance(text, bytes) and kind != "results":
+            text = text.decode("latin-1")
+        out[kind] = text
+    return out
+
+
 def problems_of(status: int, texts: Dict[str, str]) -> List[ProblemResult]:
     """The problems of a run from the texts of its files (read_files)."""
     report = texts.get("report") or ""
@@ -399,12 +472,9 @@ def problems_of(status: int, texts: Dict[str, str]) -> List[ProblemResult]:
     else:
         docs = _documents_from_plot(status, texts, report)
     problems = [_fill(ProblemResult(i + 1), doc) for i, doc in enumerate(docs)]
-    # Matched before the user curves get depths: only curves that came
-    # from the generator carry a depth in the tables.
-    if texts.get("py"):
-        _attach_py_file(problems, _plotdata.read_py_file(texts["py"]))
+    curves = _RunCurves(problems, texts.get("py"))
     for problem in problems:
-        _place_curves(problem)
+        problem._curves = curves
     return problems
 
 

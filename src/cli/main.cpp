@@ -64,6 +64,7 @@ const char* kDescription =
     "       korven convert INPUT --to toml|json|dat [-o FILE]\n"
     "       korven reference [RECORD] [--markdown]\n"
     "       korven schema\n"
+    "       korven serve [INPUT] [--port N]\n"
     "       korven --help | --version\n"
     "\n"
     "An input is a file of classic records or a named input (.toml or .json); start\n"
@@ -89,7 +90,12 @@ const char* kDescription =
     "swept, sampled (Monte Carlo) or searched (bisection), on worker threads, and\n"
     "writes study.csv and study.html into DIR (default: a folder beside the study\n"
     "file named after it). --variants runs a slice of the variants and writes its\n"
-    "rows; --merge makes the table and page of the whole from the slices' rows.\n";
+    "rows; --merge makes the table and page of the whole from the slices' rows.\n"
+    "\n"
+    "serve starts the workbench on 127.0.0.1 and prints the address to open, with a\n"
+    "random token in it: a page that edits INPUT (or a new input in the current\n"
+    "folder), runs it after every change and draws its results. It reads and writes\n"
+    "only INPUT and new files in its folder. Ctrl-C stops it.\n";
 
 struct Options {
   std::vector<std::string> inputs;  // input data files
@@ -642,6 +648,31 @@ std::string dash_hint(const CLI::App& app, int argc, char** argv) {
   return "";
 }
 
+// Starts the workbench server, korven-serve: beside this program in a build
+// tree, in its libexec folder once installed. Returns only when it cannot.
+int serve_command(const char* argv0, const std::string& input, int port) {
+  std::error_code ec;
+  fs::path self = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) self = fs::absolute(argv0);
+  const fs::path dir = self.parent_path();
+  for (const fs::path& server :
+       {dir / "korven-serve", (dir / KORVEN_SERVE_FROM_BIN / "korven-serve").lexically_normal()}) {
+    if (access(server.c_str(), X_OK) != 0) continue;
+    std::vector<std::string> args{server.string(), "--port", std::to_string(port)};
+    if (!input.empty()) args.insert(args.end(), {"--", input});
+    std::vector<char*> words;
+    for (std::string& a : args) words.push_back(a.data());
+    words.push_back(nullptr);
+    std::cout.flush();
+    execv(server.c_str(), words.data());
+    std::cerr << "korven: cannot start " << shown(server.string()) << ": " << std::strerror(errno)
+              << "\n";
+    return 1;
+  }
+  std::cerr << "korven: the workbench server korven-serve is not installed beside korven\n";
+  return 1;
+}
+
 }  // namespace
 }  // namespace korven::cli
 
@@ -696,6 +727,13 @@ int main(int argc, char** argv) {
   make->add_flag("--force", new_force, "overwrite the file if it exists");
   korven::study::StudyOptions study_options;
   CLI::App* study = korven::study::add_study_command(app, study_options);
+  std::string serve_input;
+  int serve_port = 0;
+  CLI::App* serve = app.add_subcommand(
+      "serve", "edit an input in the browser and see its results after every change");
+  serve->add_option("INPUT", serve_input, "input file to edit (.toml, .json or classic records)");
+  serve->add_option("--port", serve_port, "port on 127.0.0.1 (default: a free one)")
+      ->check(CLI::Range(0, 65535));
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
@@ -714,5 +752,6 @@ int main(int argc, char** argv) {
   if (schema->parsed()) return schema_command();
   if (make->parsed()) return new_command(new_kind, new_si, new_out, new_force);
   if (study->parsed()) return korven::study::study_command(study_options);
+  if (serve->parsed()) return serve_command(argv[0], serve_input, serve_port);
   return report_command(rundir);
 }

@@ -136,10 +136,15 @@ void run_named_files(Store& store) {
   RunState& run = store.run;
   bool open = false;
   try {
-    const bool input_open = run.input.open(run.input_path, kInputLimit);
-    run.report.open(run.report_path);
-    run.plot.open(run.plot_path);
-    run.monitor.open(run.monitor_path);
+    bool input_open = true;
+    if (run.input_text.has_value()) {
+      run.input.open_text(*run.input_text);
+    } else {
+      input_open = run.input.open(run.input_path, kInputLimit);
+    }
+    run.report.open(run.report_path, run.target(OutputKind::Report));
+    run.plot.open(run.plot_path, run.target(OutputKind::Plot));
+    run.monitor.open(run.monitor_path, run.target(OutputKind::Monitor));
     run.nprob = 0;
     run.KEPFLAG = 0;
     run.KPYFLAG = 0;

@@ -1,5 +1,8 @@
 #include "engine/files.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -9,39 +12,68 @@
 
 namespace korven {
 
-bool OutFile::open(const std::string& path) {
+bool OutFile::open(const std::string& path, OutTarget target) {
   close();
   path_ = path;
   error_.clear();
-  f_ = std::fopen(path.c_str(), "w");
-  if (f_ == nullptr) return false;
-  // The file gets whole blocks from pending_: a buffer of its own would only
-  // copy them once more.
-  std::setvbuf(f_, nullptr, _IONBF, 0);
+  if (target.file) {
+    do {
+      fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    } while (fd_ < 0 && errno == EINTR);
+    if (fd_ < 0) return false;
+  }
+  kept_ = target.kept;
+  if (kept_ != nullptr) kept_->emplace();
+  open_ = true;
   pending_.reserve(kBlockSize + kBlockSize / 4);
   return true;
 }
 
 bool OutFile::close() {
-  if (f_ == nullptr) return error_.empty();
+  if (!open_) return error_.empty();
   if (!line_.empty()) end_line();
   flush();
   // A file system may report a lost write only when the file is closed.
-  if (std::fclose(f_) != 0 && error_.empty()) error_ = std::strerror(errno);
-  f_ = nullptr;
+  if (fd_ >= 0 && ::close(fd_) != 0 && errno != EINTR && error_.empty()) {
+    error_ = std::strerror(errno);
+  }
+  fd_ = -1;
+  kept_ = nullptr;
+  open_ = false;
   line_.clear();
   return error_.empty();
 }
 
 void OutFile::flush() {
+  if (pending_.empty()) return;
+  if (kept_ != nullptr) **kept_ += pending_;
   // After a failed write the rest would land after a gap, or not at all.
-  if (f_ != nullptr && !pending_.empty() && error_.empty()) {
-    errno = 0;
-    if (std::fwrite(pending_.data(), 1, pending_.size(), f_) != pending_.size()) {
-      error_ = errno != 0 ? std::strerror(errno) : "the write was cut short";
+  const char* p = pending_.data();
+  size_t left = pending_.size();
+  while (fd_ >= 0 && left > 0 && error_.empty()) {
+    const ssize_t n = ::write(fd_, p, left);
+    if (n > 0) {
+      p += n;
+      left -= static_cast<size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      error_ = n < 0 ? std::strerror(errno) : "the write was cut short";
     }
   }
   pending_.clear();
+}
+
+bool write_whole_file(const std::string& path, std::string_view text, std::string& error) {
+  OutFile file;
+  if (!file.open(path)) {
+    error = std::strerror(errno);
+    return false;
+  }
+  file.put(text);
+  if (file.close()) return true;
+  error = file.error();
+  return false;
 }
 
 std::string OutFile::write_failure(const char* what) const {
@@ -54,7 +86,7 @@ void OutFile::check(const char* what) {
 }
 
 void OutFile::put(std::string_view text) {
-  if (f_ == nullptr) return;
+  if (!open_) return;
   pending_ += text;
   flush_if_full();
 }
@@ -98,7 +130,7 @@ void OutFile::print_with(Write&& write) {
     pending_.resize(before);
     throw;
   }
-  if (f_ == nullptr) {
+  if (!open_) {
     pending_.resize(before);
     return;
   }

@@ -1,8 +1,8 @@
 // Logical output files: a report line under construction and the file.
 #pragma once
 
-#include <cstdio>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -12,7 +12,20 @@
 
 namespace korven {
 
-// An output file opened by name and written from its first line.
+// Writes text as the whole of the file at path (created or truncated);
+// false with the system's reason in error when it could not.
+bool write_whole_file(const std::string& path, std::string_view text, std::string& error);
+
+// Where the text written to an OutFile goes: the file at its path, and a
+// copy of the whole text that the run keeps for its caller.
+struct OutTarget {
+  bool file = true;                            // the text is written to the file at the path
+  std::optional<std::string>* kept = nullptr;  // the whole text is also gathered here; nullptr: not
+};
+
+// An output file opened by name and written from its first line. It is
+// written through the system's own calls, not a C stream: opening and
+// closing a stream takes a lock that every thread of the process shares.
 class OutFile {
  public:
   OutFile() = default;
@@ -20,11 +33,14 @@ class OutFile {
   OutFile& operator=(const OutFile&) = delete;
   ~OutFile() { close(); }
 
-  bool open(const std::string& path);  // creates or truncates; false on failure
+  // Creates or truncates the file (when target.file); false on failure.
+  // target.kept, when given, is set to an empty text that gathers all that
+  // is written.
+  bool open(const std::string& path, OutTarget target = {});
   // Hands the rest of the text to the file and closes it; false when a write
   // or the close failed (error() says why). No effect when not open.
   bool close();
-  bool is_open() const { return f_ != nullptr; }
+  bool is_open() const { return open_; }
   const std::string& path() const { return path_; }
   // The system's reason for the first write or close of the file that
   // failed; empty while none has. After a failure nothing more is written.
@@ -64,8 +80,10 @@ class OutFile {
     const Layout* layout = nullptr;  // its steps, held by layouts_
   };
 
-  std::FILE* f_ = nullptr;
-  std::string path_;     // the path the file was opened by
+  bool open_ = false;                           // open() succeeded and close() has not come
+  int fd_ = -1;                                 // the file's descriptor; -1 when it has none
+  std::optional<std::string>* kept_ = nullptr;  // the caller's copy of the text; nullptr: none
+  std::string path_;                            // the path the file was opened by
   std::string error_;    // the reason of the first failed write or close; empty when none
   std::string pending_;  // written text not yet handed to the file
   std::string line_;     // the open line of the field writers

@@ -2,6 +2,7 @@
 // The library owns one Store for its lifetime; routines take it by reference.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,10 @@
 
 namespace korven {
 
+// The output files of a run, by kind: the index of RunState::texts.
+enum class OutputKind { Report, Plot, Monitor, Py, EarthPressure };
+constexpr int kOutputKinds = 5;
+
 // Run parameters and open files of one call, and how the last run ended.
 struct RunState {
   std::string version;       // version text: first 12 characters of NAMES.dat line 1
@@ -29,11 +34,27 @@ struct RunState {
   std::string monitor_path;  // monitoring file (line 8)
   std::string py_path;       // p-y curve file (line 9)
   std::string ep_path;       // earth-pressure table file (line 10)
+  // The input data file's text, read instead of the file at input_path
+  // when given.
+  std::optional<std::string> input_text;
 
   InputFile input;  // logical file 5: the input data file
   OutFile report;   // logical file 6: the report
   OutFile plot;     // logical file 3: the plot-data file
   OutFile monitor;  // logical file 4: the monitoring file
+
+  bool write_files = true;  // false: no output file is made; each is kept in texts only
+  bool keep_texts = false;  // each output file's whole text is also kept in texts
+  // The text of each output file the run wrote, by OutputKind, when kept;
+  // the earth-pressure table and the p-y curve file are then read back from
+  // here rather than from their files.
+  std::optional<std::string> texts[kOutputKinds];
+
+  // Where the output file of a kind goes, as this run wants it.
+  OutTarget target(OutputKind kind) {
+    const bool keep = keep_texts || !write_files;
+    return {write_files, keep ? &texts[static_cast<int>(kind)] : nullptr};
+  }
 
   int nprob = 0;            // problem counter of the call
   std::string first_title;  // TITLE of the first problem of the call

@@ -1,8 +1,11 @@
 #include "input/freeformat.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -367,9 +370,14 @@ void store(const Field& field, const Value& value, const ReadPlace& at) {
 }  // namespace
 
 bool read_whole_file(const std::string& path, std::string& text, size_t limit) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) return false;
-  std::string read;
+  // The system's own calls, not a C stream: opening and closing a stream
+  // takes a lock that every thread of the process shares.
+  int fd = -1;
+  do {
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return false;
+  std::string got;
   // A regular file is read in one piece into room made once for its size
   // (a 100 kB p-y curve file would otherwise be copied as it grows); what
   // is left after it (a file still growing, anything else) comes in pieces.
@@ -377,20 +385,25 @@ bool read_whole_file(const std::string& path, std::string& text, size_t limit) {
   // device that never ends stops there.
   const size_t most = limit < SIZE_MAX ? limit + 1 : limit;
   struct stat st {};
-  if (fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
-    read.resize(std::min(static_cast<size_t>(st.st_size), most));
-    read.resize(std::fread(read.data(), 1, read.size(), f));
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+    got.reserve(std::min(static_cast<size_t>(st.st_size), most));
   }
-  char buffer[4096];
-  size_t n = 0;
-  while (read.size() < most &&
-         (n = std::fread(buffer, 1, std::min(sizeof buffer, most - read.size()), f)) > 0) {
-    read.append(buffer, n);
+  bool failed = false;
+  while (got.size() < most) {
+    if (got.capacity() == got.size()) got.reserve(std::max(2 * got.size(), got.size() + 4096));
+    const size_t at = got.size();
+    got.resize(std::min(got.capacity(), most));
+    const ssize_t n = ::read(fd, got.data() + at, got.size() - at);
+    got.resize(at + static_cast<size_t>(std::max<ssize_t>(n, 0)));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      failed = n < 0;
+      break;
+    }
   }
-  const bool failed = std::ferror(f) != 0;
-  std::fclose(f);
+  ::close(fd);
   if (failed) return false;
-  text = std::move(read);
+  text = std::move(got);
   return true;
 }
 

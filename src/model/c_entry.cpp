@@ -3,10 +3,10 @@
 // package calls them through ctypes).
 #include <cstdint>
 #include <cstring>
-#include <fstream>
 #include <string>
 
 #include "engine/entry.h"
+#include "engine/files.h"
 #include "korven.h"
 #include "model/load.h"
 #include "model/templates.h"
@@ -16,10 +16,8 @@ namespace {
 using korven::copy_message;
 
 bool write_text(const char* path, const std::string& text, char* message, int32_t size) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-  out.close();
-  if (!out) {
+  std::string error;
+  if (!korven::write_whole_file(path, text, error)) {
     copy_message(std::string("cannot write ") + path, message, size);
     return false;
   }

@@ -104,7 +104,7 @@ namespace {
 void write_table(Store& store) {
   const PressureTables& p = store.pressure;
   OutFile file;
-  if (!file.open(store.run.ep_path)) {
+  if (!file.open(store.run.ep_path, store.run.target(OutputKind::EarthPressure))) {
     input_error("cannot create the earth-pressure table file '" + store.run.ep_path + "'");
   }
   file.print_free({p.NR});

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -79,12 +79,13 @@ struct Scanner {
 // Reads NR and the NR rows of 13 values into the working arrays.
 void read_table(Store& store) {
   const std::string& path = store.run.ep_path;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) input_error("cannot read the earth-pressure table file '" + path + "'");
-  in.seekg(0, std::ios::end);
-  std::string text(static_cast<size_t>(std::max<std::streamoff>(in.tellg(), 0)), '\0');
-  in.seekg(0, std::ios::beg);
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  const std::optional<std::string>& kept =
+      store.run.texts[static_cast<int>(OutputKind::EarthPressure)];
+  std::string read;
+  if (!kept.has_value() && !read_whole_file(path, read)) {
+    input_error("cannot read the earth-pressure table file '" + path + "'");
+  }
+  const std::string& text = kept.has_value() ? *kept : read;
   Scanner sc{text.data(), text.data() + text.size()};
   int nr = 0;
   if (!sc.next(nr) || nr < 1 || nr > store.pressure.NCAP) {

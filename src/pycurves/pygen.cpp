@@ -265,7 +265,7 @@ void PYGEN(Store& store) {
                    "number");
   }
   OutFile file;
-  if (!file.open(store.run.py_path)) {
+  if (!file.open(store.run.py_path, store.run.target(OutputKind::Py))) {
     input_error("cannot create the p-y curve file '" + store.run.py_path + "'");
   }
   console(store, ConsoleText::Note, " READ SOIL DATA....\n");

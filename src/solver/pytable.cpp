@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "engine/run_end.h"
@@ -108,7 +109,12 @@ void read_back_py_curves(Store& store) {
   RunState& run = store.run;
   const double h = c.DX;
   NumberFile file;  // logical file 8
-  if (!file.open(run.py_path)) input_error("cannot open the p-y curve file '" + run.py_path + "'");
+  const std::optional<std::string>& kept = run.texts[static_cast<int>(OutputKind::Py)];
+  if (kept.has_value()) {
+    file.open_text(*kept);
+  } else if (!file.open(run.py_path)) {
+    input_error("cannot open the p-y curve file '" + run.py_path + "'");
+  }
   py.NCURVE = 0;  // until every curve of the file is read
   int count = 0;
   file.read("P-Y CURVE FILE COUNT", {count});

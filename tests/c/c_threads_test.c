@@ -1,7 +1,8 @@
-/* Calls KORVEN_RUN from several threads at once, each on its own input and
- * output folder, and checks that every run wrote byte for byte what the same
- * input wrote when run alone; that the entry refuses missing arguments; and
- * that a template converted by the library runs.
+/* Calls KORVEN_RUN and KORVEN_RUN_TEXTS from several threads at once, each
+ * on its own input and output folder or into memory alone, and checks that
+ * every run wrote or handed back byte for byte what the same input wrote
+ * when run alone; that the entries refuse missing arguments; and that a
+ * template converted by the library runs.
  * usage: korven_c_threads_test WORKDIR INPUT... */
 #include <pthread.h>
 #include <stdio.h>
@@ -24,17 +25,31 @@ static int failures = 0;
     }                                                                          \
   } while (0)
 
+/* How a job runs: into files (KORVEN_RUN), into memory alone or into files
+ * with its texts handed back as well (KORVEN_RUN_TEXTS). */
+enum mode { FILES, MEMORY, FILES_AND_TEXTS, MODES };
+
 struct job {
-  const char *input; /* input data file */
-  char dir[1024];    /* output folder */
-  int32_t status;    /* what KORVEN_RUN returned */
-  char message[256]; /* its closing message */
+  const char *input;                  /* input data file */
+  char dir[1024];                     /* output folder */
+  enum mode mode;                     /* how the job runs */
+  int32_t status;                     /* what the entry returned */
+  char message[256];                  /* its closing message */
+  char *texts[KORVEN_TEXT_COUNT];     /* the texts handed back, freed with KORVEN_FREE */
+  int64_t lengths[KORVEN_TEXT_COUNT]; /* their lengths, -1 for a file not written */
 };
 
 static void *run_job(void *arg) {
   struct job *j = (struct job *)arg;
-  j->status =
-      KORVEN_RUN(j->input, j->dir, KORVEN_RESULTS_JSON, j->message, (int32_t)sizeof j->message);
+  if (j->mode == FILES) {
+    j->status =
+        KORVEN_RUN(j->input, j->dir, KORVEN_RESULTS_JSON, j->message, (int32_t)sizeof j->message);
+  } else {
+    const int32_t flags = KORVEN_RESULTS_JSON | (j->mode == MEMORY ? KORVEN_NO_FILES : 0);
+    j->status = KORVEN_RUN_TEXTS(j->input, j->mode == MEMORY ? NULL : j->dir, flags,
+                                 (1 << KORVEN_TEXT_COUNT) - 1, j->texts, j->lengths, j->message,
+                                 (int32_t)sizeof j->message);
+  }
   return NULL;
 }
 
@@ -66,6 +81,19 @@ static void output_path(char *out, size_t size, const char *dir, const char *inp
            ext);
 }
 
+/* Whether text (length bytes, -1 for none) holds what the file at path
+ * holds, or there is neither. */
+static int same_text(const char *path, const char *text, int64_t length) {
+  long n = -1;
+  char *x = slurp(path, &n);
+  int same =
+      x == NULL ? text == NULL && length == -1
+                : text != NULL && length == n && memcmp(x, text, (size_t)n) == 0 && text[n] == '\0';
+  if (!same) fprintf(stderr, "the text handed back differs from %s\n", path);
+  free(x);
+  return same;
+}
+
 static int same_file(const char *a, const char *b) {
   long na = -1, nb = -2;
   char *x = slurp(a, &na), *y = slurp(b, &nb);
@@ -92,6 +120,15 @@ int main(int argc, char **argv) {
   CHECK(KORVEN_RUN(NULL, argv[1], 0, message, (int32_t)sizeof message) == KORVEN_INPUT_ERROR);
   CHECK(strstr(message, "no input") != NULL);
   CHECK(KORVEN_RUN(argv[2], NULL, 0, NULL, 0) == KORVEN_INPUT_ERROR);
+  {
+    char *texts[KORVEN_TEXT_COUNT];
+    int64_t lengths[KORVEN_TEXT_COUNT];
+    CHECK(KORVEN_RUN_TEXTS(argv[2], NULL, 0, 1, texts, lengths, message, (int32_t)sizeof message) ==
+          KORVEN_INPUT_ERROR);
+    CHECK(strstr(message, "no output folder") != NULL);
+    CHECK(texts[KORVEN_TEXT_REPORT] == NULL && lengths[KORVEN_TEXT_REPORT] == -1);
+    KORVEN_FREE(NULL);
+  }
 
   /* A template, converted to classic records, runs to completion; a bad
    * kind and an unreadable input are refused with their reason. */
@@ -141,6 +178,7 @@ int main(int argc, char **argv) {
   }
   for (k = 0; k < n * ROUNDS; ++k) {
     together[k].input = argv[k % n + 2];
+    together[k].mode = (enum mode)((k / n + k) % MODES);
     snprintf(together[k].dir, sizeof together[k].dir, "%s/together-%d", argv[1], k);
     CHECK(pthread_create(&threads[k], NULL, run_job, &together[k]) == 0);
   }
@@ -148,14 +186,21 @@ int main(int argc, char **argv) {
   for (k = 0; k < n * ROUNDS; ++k) {
     const struct job *a = &alone[k % n];
     const struct job *t = &together[k];
+    struct stat st;
     CHECK(t->status == a->status);
     CHECK(strcmp(t->message, a->message) == 0);
-    for (e = 0; e < 6; ++e) {
+    /* A run into memory makes not even its folder. */
+    CHECK((stat(t->dir, &st) == 0) == (t->mode != MEMORY));
+    for (e = 0; e < KORVEN_TEXT_COUNT; ++e) {
       char pa[1200], pt[1200];
-      struct stat st;
       output_path(pa, sizeof pa, a->dir, a->input, exts[e]);
       output_path(pt, sizeof pt, t->dir, t->input, exts[e]);
-      if (stat(pa, &st) != 0) continue; /* a file this input does not write */
+      if (t->mode != FILES) {
+        /* The report names its files without their folder: the same in memory. */
+        CHECK(same_text(t->mode == MEMORY ? pa : pt, t->texts[e], t->lengths[e]));
+        KORVEN_FREE(t->texts[e]);
+      }
+      if (t->mode == MEMORY || stat(pa, &st) != 0) continue; /* a file this input does not write */
       CHECK(same_file(pa, pt));
     }
   }

@@ -667,6 +667,28 @@ class ThreadPool(Scratch):
                     self.assertEqual(self.outputs(run), want)
                     self.assertGreater(len(want["report"]), 1000)
 
+    def test_one_run_read_from_many_threads_at_once_reads_as_alone(self):
+        # The tables and curves of a run are built when first read, once.
+        path = os.path.join(GOLDEN, "generated-anchored", "input.dat")
+
+        def tables(run):
+            return [(p.stations, p.supports, p.earth_pressure, p.py_curves) for p in run.problems]
+
+        want = tables(korven.run(path))
+        self.assertTrue(any("excavation" in c for p in want for c in p[3]))
+        # The threads take turns every few bytecodes, inside every build.
+        interval = sys.getswitchinterval()
+        sys.setswitchinterval(1e-6)
+        try:
+            for _ in range(8):
+                run = korven.run(path)
+                with ThreadPoolExecutor(max_workers=8) as pool:
+                    seen = list(pool.map(lambda _: tables(run), range(8)))
+                for got in seen:
+                    self.assertEqual(got, want)
+        finally:
+            sys.setswitchinterval(interval)
+
     def test_runs_overlap_in_time(self):
         # While one thread is inside the engine another one is too: the
         # interpreter lock is let go during the foreign call and no lock of
@@ -675,7 +697,7 @@ class ThreadPool(Scratch):
 
         path = os.path.join(SOURCE, "examples", "anchored-generated.dat")
         spans = []
-        engine = _library.run
+        engine = _library.run_texts
 
         def timed(*args):
             start = time.perf_counter()
@@ -684,13 +706,64 @@ class ThreadPool(Scratch):
             finally:
                 spans.append((start, time.perf_counter()))
 
-        with mock.patch.object(_library, "run", timed):
+        with mock.patch.object(_library, "run_texts", timed):
             with ThreadPoolExecutor(max_workers=4) as pool:
                 list(pool.map(lambda _: korven.run(path), range(16)))
         spans.sort()
         self.assertEqual(len(spans), 16)
         overlaps = sum(1 for (_, end), (start, _) in zip(spans, spans[1:]) if start < end)
         self.assertGreater(overlaps, 0)
+
+
+class InMemory(Scratch):
+    """A run without out_dir makes no file, not even a temporary one: its
+    texts come back from the library in memory."""
+
+    CASES = ("anchored", "generated-anchored", "terzaghi-peck", "specdef-error-stop")
+
+    def test_a_run_without_a_folder_writes_nothing_and_gives_what_a_kept_run_gives(self):
+        from korven import _results
+
+        empty = os.path.join(self.dir, "empty")
+        os.mkdir(empty)
+        for case in self.CASES:
+            with self.subTest(case=case):
+                source = os.path.join(GOLDEN, case, "input.dat")
+                out = os.path.join(self.dir, case)
+                runs = []
+                for folder in (out, None):
+                    with mock.patch.object(tempfile, "tempdir", empty):
+                        try:
+                            runs.append(korven.run(source, folder))
+                        except korven.KorvenError as e:
+                            runs.append(e.run)
+                kept, mine = runs
+                self.assertEqual(os.listdir(empty), [])
+                self.assertEqual((mine.out_dir, mine.files), (None, {}))
+                self.assertEqual((mine.status, mine.message), (kept.status, kept.message))
+                # The report names its files without their folder.
+                self.assertEqual(mine.report, read(kept.files["report"]))
+                # Both against the run's files as the package reads them.
+                from_files, _ = _results.read(kept.status, _results.output_paths(out, "input"))
+                for run in (mine, kept):
+                    self.assertEqual(len(run.problems), len(from_files))
+                    for a, b in zip(run.problems, from_files):
+                        for name in ("stations", "supports", "earth_pressure", "py_curves"):
+                            self.assertEqual(getattr(a, name), getattr(b, name), name)
+                        self.assertEqual(a.summary, b.summary)
+
+    def test_a_named_input_and_a_problem_without_a_folder_leave_nothing_behind(self):
+        named = os.path.join(self.dir, "wall.toml")
+        korven.new("cantilever").save(named)
+        kept = korven.run(named, os.path.join(self.dir, "kept"))
+        empty = os.path.join(self.dir, "empty")
+        os.mkdir(empty)
+        with mock.patch.object(tempfile, "tempdir", empty):
+            runs = [korven.run(named), korven.run(korven.load(named))]
+        self.assertEqual(os.listdir(empty), [])
+        for mine in runs:
+            self.assertEqual(mine.files, {})
+            self.assertEqual(mine.problems[0].stations, kept.problems[0].stations)
 
 
 class ModelAttributes(Scratch):
