@@ -1,6 +1,5 @@
 // Running variants: each in this process through the re-entrant entry, on
 // a pool of long-lived threads that take variants from a shared counter.
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -11,7 +10,6 @@
 #include <mutex>
 #include <thread>
 
-#include "engine/driver.h"
 #include "engine/entry.h"
 #include "engine/store.h"
 #include "korven.h"
@@ -129,22 +127,6 @@ void fill_result(VariantResult& r, const results::ResultsModel& m, int status,
   r.supports = s.supports;
 }
 
-// A folder of its own for a worker's variants: below TMPDIR when it is set,
-// else in shared memory where the system has it (a variant's files live
-// for one run only, and a file system in memory makes and removes them for
-// less), else below /tmp.
-fs::path scratch_folder() {
-  const char* tmp = std::getenv("TMPDIR");
-  std::string root = tmp != nullptr && *tmp != '\0' ? tmp : "";
-  if (root.empty()) root = access("/dev/shm", W_OK | X_OK) == 0 ? "/dev/shm" : "/tmp";
-  std::string tmpl = root + "/korven-study-XXXXXX";
-  if (mkdtemp(tmpl.data()) == nullptr) return {};
-  return tmpl;
-}
-
-// Where the files of a variant whose files are not kept go.
-constexpr const char* kDiscard = "/dev/null";
-
 std::string variant_name(size_t index) {
   std::string n = std::to_string(index + 1);
   if (n.size() < 6) n.insert(0, 6 - n.size(), '0');
@@ -171,17 +153,6 @@ VariantResult run_variant(const Study& study, const std::vector<Value>& values, 
     r.ending = std::string("input error: ") + e.what();
     return r;
   }
-  std::error_code ec;
-  fs::create_directories(dir, ec);
-  const fs::path input = dir / (name + ".dat");
-  {
-    std::ofstream out(input, std::ios::binary | std::ios::trunc);
-    out << text;
-    if (!out.flush()) {
-      r.ending = "cannot write " + input.string();
-      return r;
-    }
-  }
   results::ResultsCollector collector;
   // Only the events whose results the table takes: the earth-pressure and
   // p-y blocks are not gathered.
@@ -190,39 +161,34 @@ VariantResult run_variant(const Study& study, const std::vector<Value>& values, 
       collector.observe(event, store);
     }
   };
+  char text_message[512] = "";
   int32_t status = KORVEN_INPUT_ERROR;
-  std::string message;
   if (keep) {
-    char text_message[512] = "";
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    const fs::path input = dir / (name + ".dat");
+    std::ofstream out(input, std::ios::binary | std::ios::trunc);
+    out << text;
+    if (!out.flush()) {
+      r.ending = "cannot write " + input.string();
+      return r;
+    }
+    out.close();
     status = korven_run(input.c_str(), dir.c_str(), 0, text_message, sizeof text_message, &observer,
                         nullptr, name);
-    message = text_message;
   } else {
-    // The table takes its results from the store: the report, plot-data and
-    // monitoring files are not kept, and the two tables the engine writes
-    // and reads back go as soon as the run is over, so that most of a
-    // variant's files never leave memory.
-    const std::string base = (dir / name).string();
-    auto store = std::make_unique<Store>();
-    RunState& run = store->run;
-    run.version = std::string(KORVEN_VERSION_TEXT).substr(0, 12);
-    run.input_path = input.string();
-    run.report_path = kDiscard;
-    run.plot_path = kDiscard;
-    run.monitor_path = kDiscard;
-    run.py_path = base + ".pyc";
-    run.ep_path = base + ".ept";
-    run.console = nullptr;
-    run.observer = observer;
-    try {
-      run_files(*store);
-      status = run.status;
-      message = run.status_message;
-    } catch (const std::exception& e) {
-      message = std::string("internal error: ") + e.what();
-    }
-    for (const std::string& f : {run.input_path, run.py_path, run.ep_path}) fs::remove(f, ec);
+    // The input's text and every file of the run stay in memory (the engine
+    // reads its two tables back from there); the table takes its results
+    // from the store, and the messages name the variant's files by name
+    // alone, the same on every machine.
+    korven::RunOptions in_memory;
+    in_memory.observer = &observer;
+    in_memory.name = name;
+    in_memory.input_text = &text;
+    status = korven_run((name + ".dat").c_str(), nullptr, KORVEN_NO_FILES, text_message,
+                        sizeof text_message, in_memory);
   }
+  const std::string message = text_message;
   fill_result(r, collector.model(), status, message);
   return r;
 }
@@ -238,26 +204,16 @@ std::vector<VariantResult> run_variants(const Study& study,
   std::condition_variable finished;
   size_t running = workers;
   const auto work = [&] {
-    const fs::path scratch = options.keep.empty() ? scratch_folder() : fs::path();
     for (size_t i = next++; i < variants.size(); i = next++) {
       const std::string name = variant_name(first + i);
-      const fs::path dir = options.keep.empty() ? scratch : options.keep / name;
       try {
-        if (dir.empty()) {
-          results[i].values = variants[i];
-          results[i].ending = "cannot make a scratch folder";
-        } else {
-          results[i] = run_variant(study, variants[i], dir, name, !options.keep.empty());
-        }
+        results[i] =
+            run_variant(study, variants[i], options.keep / name, name, !options.keep.empty());
       } catch (const std::exception& e) {
         results[i].values = variants[i];
         results[i].ending = std::string("internal error: ") + e.what();
       }
       if (options.done != nullptr) ++*options.done;
-    }
-    if (!scratch.empty()) {
-      std::error_code ec;
-      fs::remove_all(scratch, ec);
     }
     std::lock_guard<std::mutex> lock(mutex);
     if (--running == 0) finished.notify_all();

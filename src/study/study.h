@@ -162,8 +162,7 @@ struct RunOptions {
 };
 
 // Runs one variant with its files in dir, named `name`; unless `keep`, the
-// report, plot-data and monitoring files are not written and the variant's
-// other files are removed once it has run.
+// variant runs in memory and makes no file at all (dir is not used).
 VariantResult run_variant(const Study& study, const std::vector<Value>& values,
                           const std::filesystem::path& dir, const std::string& name,
                           bool keep = true);
