@@ -118,6 +118,34 @@ int32_t KORVEN_CONVERT(const char *input, int32_t form, const char *output, char
 int32_t KORVEN_TEMPLATE(const char *kind, int32_t si, const char *output, char *message,
                         int32_t size);
 
+/* Runs the study file `study` (TOML: a base input and the values to sweep,
+ * sample or search) on `jobs` worker threads (0: one per core), each
+ * variant on a store of its own, and writes study.csv (one row per variant)
+ * and study.html into `output_dir` (NULL or "": a folder beside the study
+ * file named after it). Returns 0; 2 when the files were written but a
+ * search found no value, with why in message; 1 with the reason in message
+ * when the study could not be run or its files written. */
+int32_t KORVEN_STUDY(const char *study, const char *output_dir, int32_t jobs, char *message,
+                     int32_t size);
+/* The number of variants of a sweep or Monte Carlo study file, the same in
+ * every process (samples are drawn from the study's seed and the variant's
+ * number alone); -1 with the reason in message for a fault or a search,
+ * whose steps depend on each other. */
+int64_t KORVEN_STUDY_VARIANTS(const char *study, char *message, int32_t size);
+/* Runs `count` variants of a sweep or Monte Carlo study from variant `first`
+ * (numbered from 0) on `jobs` worker threads (0: one per core) and writes
+ * their rows to the file `rows`: one JSON object a line, each variant's
+ * number (from 1), values and results at full precision. Returns 0, or 1
+ * with the reason in message. Safe to call from several threads at once. */
+int32_t KORVEN_STUDY_ROWS(const char *study, int64_t first, int64_t count, int32_t jobs,
+                          const char *rows, char *message, int32_t size);
+/* Writes study.csv and study.html of a sweep or Monte Carlo study into
+ * `output_dir` (as KORVEN_STUDY names it) from the file `rows`, which holds
+ * the rows of every variant (KORVEN_STUDY_ROWS of slices, put together in
+ * any order): the same files as KORVEN_STUDY makes. Returns 0, or 1 with the
+ * reason in message (a variant missing or twice). */
+int32_t KORVEN_STUDY_MERGE(const char *study, const char *rows, const char *output_dir,
+                           char *message, int32_t size);
 /* Runs every problem named by NAMES.dat in the current folder. Returns 1 and
  * does nothing else when first or second differs from the agreed pair;
  * returns 0 after a run, however it ended. */

@@ -1,5 +1,5 @@
-# Fails unless the dynamic symbol table of LIB defines exactly IKORVEN, IKORVEN_STATUS, KORVEN_RUN, KORVEN_RUN_TEXTS, KORVEN_FREE, KORVEN_CONVERT and
-# KORVEN_TEMPLATE.
+# Fails unless the dynamic symbol table of LIB defines exactly IKORVEN, IKORVEN_STATUS, KORVEN_RUN, KORVEN_RUN_TEXTS, KORVEN_FREE, KORVEN_CONVERT,
+# KORVEN_TEMPLATE and the KORVEN_STUDY entries.
 execute_process(COMMAND nm -D --defined-only ${LIB} OUTPUT_VARIABLE out RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "nm failed on ${LIB}")
@@ -11,6 +11,6 @@ foreach(e ${entries})
   list(APPEND names ${n})
 endforeach()
 list(SORT names)
-if(NOT names STREQUAL "IKORVEN;IKORVEN_STATUS;KORVEN_CONVERT;KORVEN_FREE;KORVEN_RUN;KORVEN_RUN_TEXTS;KORVEN_TEMPLATE")
+if(NOT names STREQUAL "IKORVEN;IKORVEN_STATUS;KORVEN_CONVERT;KORVEN_FREE;KORVEN_RUN;KORVEN_RUN_TEXTS;KORVEN_STUDY;KORVEN_STUDY_MERGE;KORVEN_STUDY_ROWS;KORVEN_STUDY_VARIANTS;KORVEN_TEMPLATE")
   message(FATAL_ERROR "unexpected exported symbols: ${names}")
 endif()

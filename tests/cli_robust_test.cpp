@@ -399,15 +399,19 @@ std::vector<pid_t> children_of(pid_t pid) {
   return found;
 }
 
-// Whether a process still runs (a zombie has ended).
-bool running(pid_t pid) {
-  const std::string stat = read_file("/proc/" + std::to_string(pid) + "/stat");
-  const size_t close = stat.rfind(')');
-  return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z';
+// The number of threads of a process; 0 when it has ended.
+size_t threads_of(pid_t pid) {
+  DIR* dir = opendir(("/proc/" + std::to_string(pid) + "/task").c_str());
+  if (dir == nullptr) return 0;
+  size_t n = 0;
+  while (const dirent* e = readdir(dir)) n += e->d_name[0] != '.' ? 1 : 0;
+  closedir(dir);
+  return n;
 }
 
-// Stopping korven run --jobs 4 by SIGINT or SIGTERM to the parent alone
-// ends its workers too.
+// korven run --jobs 4 runs its inputs on four worker threads of its own
+// process, no process per input, and SIGINT or SIGTERM ends the batch with
+// every worker.
 TEST(CliRobust, StoppingABatchEndsItsWorkers) {
   const std::string dir = scratch();
   std::vector<std::string> args = {KORVEN_CLI_PATH, "run"};
@@ -439,30 +443,20 @@ TEST(CliRobust, StoppingABatchEndsItsWorkers) {
     ASSERT_EQ(posix_spawn(&parent, KORVEN_CLI_PATH, &files, &attr, argv.data(), environ), 0);
     posix_spawn_file_actions_destroy(&files);
     posix_spawnattr_destroy(&attr);
-    std::vector<pid_t> workers;
+    // The main thread and four workers, each on one of the inputs, which
+    // would run on for seconds.
+    size_t threads = 0;
     const auto start = std::chrono::steady_clock::now();
-    while (workers.size() < 4 &&
-           std::chrono::steady_clock::now() - start < std::chrono::seconds(10)) {
+    while (threads < 5 && std::chrono::steady_clock::now() - start < std::chrono::seconds(10)) {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      workers = children_of(parent);
+      threads = threads_of(parent);
     }
-    ASSERT_EQ(workers.size(), 4u);
+    EXPECT_GE(threads, 5u);
+    EXPECT_TRUE(children_of(parent).empty());
     kill(parent, sig);
     int status = 0;
     ASSERT_EQ(waitpid(parent, &status, 0), parent);
     EXPECT_TRUE(WIFSIGNALED(status));
-    // The workers would run on for seconds; they end at once.
-    const auto stopped = std::chrono::steady_clock::now();
-    bool any = true;
-    while (any && std::chrono::steady_clock::now() - stopped < std::chrono::seconds(2)) {
-      any = false;
-      for (pid_t w : workers) any = any || running(w);
-      if (any) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    for (pid_t w : workers) {
-      EXPECT_FALSE(running(w)) << w;
-      if (running(w)) kill(w, SIGKILL);
-    }
   }
   std::system(("rm -rf " + dir + "/out").c_str());
 }

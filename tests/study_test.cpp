@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -345,11 +346,123 @@ TEST(StudyCommand, WritesTheTableAndPageAndKeepsVariantsOnlyWhenAsked) {
   r = korven::testing::korven_cli("study " + file + " --out " + dir + "/kept --keep");
   EXPECT_EQ(r.code, 0) << r.out;
   EXPECT_TRUE(std::filesystem::exists(dir + "/kept/variants/variant-000002/variant-000002.out"));
+  // Variants whose files are not kept take their results from the store
+  // alone: the same table.
+  EXPECT_EQ(read_file(dir + "/kept/study.csv"), read_file(dir + "/out/study.csv"));
 
   write_file(dir + "/bad.toml", "base = \"wall.dat\"\n[[sweep]]\nkey = \"wall.x\"\nvalues=[1]\n");
   r = korven::testing::korven_cli("study " + dir + "/bad.toml");
   EXPECT_EQ(r.code, 1);
   EXPECT_NE(r.out.find("unknown key 'wall.x'"), std::string::npos) << r.out;
+}
+
+// The rows of slices, written and read back in any order, make the table
+// of the whole byte for byte: failed variants, supports and all.
+TEST(StudySlices, RowsReadBackMakeTheSameTable) {
+  const std::string dir = cli_scratch();
+  const std::string study_text =
+      "[[sweep]]\nkey = \"wall.deflection_limit\"\nvalues = [6.0, 1e-6, 6.0]\n"
+      "[[sweep]]\nkey = \"load[0].transverse_load\"\nvalues = [1000.5, 2000]\n";
+  const Study study =
+      load_study(write_study(dir, "wall.dat", loaded_cantilever("6.0"), study_text));
+  RunOptions options;
+  options.jobs = 2;
+  const auto rows = run_variants(study, study.variants, options);
+  ASSERT_EQ(rows.size(), 6u);
+  // An ending that is not valid UTF-8 comes back byte for byte.
+  VariantResult odd = rows[0];
+  odd.ending = std::string("input error: \xff\xfe title \xc3");
+  std::map<size_t, VariantResult> back;
+  read_rows(rows_text({odd}, 0), "odd", &back);
+  EXPECT_EQ(back.at(1).ending, odd.ending);
+  const std::vector<VariantResult> head(rows.begin(), rows.begin() + 4);
+  const std::vector<VariantResult> tail(rows.begin() + 4, rows.end());
+  std::map<size_t, VariantResult> read;
+  read_rows(rows_text(tail, 4), "tail", &read);
+  read_rows(rows_text(head, 0), "head", &read);
+  EXPECT_EQ(results_csv(study, merged_rows(study, std::map<size_t, VariantResult>(read))),
+            results_csv(study, rows));
+
+  struct Case {
+    const char* name;     // what is wrong
+    std::string text;     // the rows given
+    const char* message;  // what the error says
+  };
+  const std::string all = rows_text(rows, 0);
+  const Case cases[] = {
+      {"missing", rows_text(head, 0), "no row of variant 5 of 6"},
+      {"beyond", all + rows_text(head, 6).substr(0, rows_text(head, 6).find('\n') + 1),
+       "a row of variant 7, but the study has 6"},
+      {"twice", all + all.substr(0, all.find('\n') + 1), "variant 1 appears twice"},
+      {"not a row", "{\"variant\": 1}\n", "rows:1: not a row of a study"},
+      {"not JSON", "variant,1\n", "rows:1: not a row of a study"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      std::map<size_t, VariantResult> some;
+      read_rows(c.text, "rows", &some);
+      merged_rows(study, std::move(some));
+      ADD_FAILURE() << "no error";
+    } catch (const StudyError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+  }
+}
+
+TEST(StudySlices, RangesAreNumberedFromOneWithinTheStudy) {
+  struct Case {
+    const char* text;  // as given to --variants
+    size_t first;      // index of its first variant; count 0: refused
+    size_t count;      // variants in it
+  };
+  const Case cases[] = {{"1..10", 0, 10}, {"4..4", 3, 1}, {"7", 6, 1},     {"10..10", 9, 1},
+                        {"0..3", 0, 0},   {"5..4", 0, 0}, {"1..11", 0, 0}, {"a..b", 0, 0},
+                        {"1...3", 0, 0},  {"", 0, 0},     {"-1..2", 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    if (c.count == 0) {
+      EXPECT_THROW(parse_range(c.text, 10), StudyError);
+      continue;
+    }
+    const VariantRange r = parse_range(c.text, 10);
+    EXPECT_EQ(r.first, c.first);
+    EXPECT_EQ(r.count, c.count);
+  }
+}
+
+// On a terminal the study shows its progress: variants done of all, the
+// rate and the time left, on one line that it clears at the end.
+TEST(StudyCommand, ProgressLineOnATerminal) {
+  const std::string dir = cli_scratch();
+  const std::string file = write_study(dir, "wall.dat", loaded_cantilever("6.0"),
+                                       "[[sweep]]\nkey = \"load[0].transverse_load\"\n"
+                                       "range = { from = 1000, to = 1200, step = 5 }\n");
+  const std::string cmd = "script -qec '" + std::string(KORVEN_CLI_PATH) + " study " + file +
+                          " --out " + dir + "/out --jobs 1' /dev/null";
+  std::string shown;
+  if (FILE* p = popen(cmd.c_str(), "r")) {
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) shown.append(buf, n);
+    pclose(p);
+  }
+  // Every progress line counts against all 41; once a variant is done it
+  // tells the rate and the time left.
+  size_t lines = 0;
+  bool rate = false;
+  for (size_t at = shown.find("\r\033[Kkorven: "); at != std::string::npos;
+       at = shown.find("\r\033[Kkorven: ", at + 1)) {
+    const std::string line = shown.substr(at + 12, shown.find('\r', at + 1) - at - 12);
+    ++lines;
+    EXPECT_NE(line.find(" of 41 variants"), std::string::npos) << line;
+    rate = rate ||
+           (line.find("/s, ") != std::string::npos && line.find(" s left") != std::string::npos);
+  }
+  EXPECT_GT(lines, 0u) << shown;
+  EXPECT_TRUE(rate) << shown;
+  // Cleared before the summary, which starts a line of its own.
+  EXPECT_NE(shown.find("\r\033[Kstudy " + file), std::string::npos) << shown;
 }
 
 }  // namespace

@@ -29,6 +29,12 @@ input gives alone:
     with ThreadPoolExecutor(8) as pool:
         runs = list(pool.map(korven.run, problems))
 
+study runs a study file (korven study's TOML) here on every core, or with
+client=dask.distributed.Client(...) in slices on a Dask cluster, and writes
+the same study.csv either way:
+
+    korven.study("examples/friction-monte-carlo.toml", "mc", client=client)
+
 run(..., isolate=True, timeout=60) runs in a child process instead, which a
 timeout can end. Paths may be str, bytes or path objects; they reach the
 library as the file system's bytes. A run that does not complete raises a
@@ -56,9 +62,12 @@ from ._problem import PathLike, Problem, convert, fs_path, is_named, load, new, 
 from ._problem import readable_file
 from ._program import ProgramNotFound, find_program
 from ._results import ProblemResult, Run
+from ._study import StudyRun, study
 
 __all__ = [
     "run",
+    "study",
+    "StudyRun",
     "load",
     "new",
     "load_named",

@@ -74,18 +74,25 @@ def _load(path):
     """The library at path with the types of its entries; loaded once per path."""
     try:
         lib = ctypes.CDLL(path)
-        entries = (lib.KORVEN_RUN, lib.KORVEN_CONVERT, lib.KORVEN_TEMPLATE, lib.KORVEN_RUN_TEXTS)
+        entries = (lib.KORVEN_RUN, lib.KORVEN_CONVERT, lib.KORVEN_TEMPLATE, lib.KORVEN_RUN_TEXTS,
+                   lib.KORVEN_STUDY, lib.KORVEN_STUDY_ROWS, lib.KORVEN_STUDY_MERGE)
+        count = lib.KORVEN_STUDY_VARIANTS
     except (OSError, AttributeError) as exc:
         raise LibraryNotFound("cannot load libkorven from %s: %s" % (path, exc)) from None
-    text, i32 = ctypes.c_char_p, ctypes.c_int32
+    text, i32, i64 = ctypes.c_char_p, ctypes.c_int32, ctypes.c_int64
     entries[0].argtypes = [text, text, i32, text, i32]
     entries[1].argtypes = [text, i32, text, text, i32]
     entries[2].argtypes = [text, i32, text, text, i32]
     # The texts come back as bare addresses, to be copied and then freed.
     entries[3].argtypes = [text, text, i32, i32, ctypes.POINTER(ctypes.c_void_p),
                            ctypes.POINTER(ctypes.c_int64), text, i32]
+    entries[4].argtypes = [text, text, i32, text, i32]
+    entries[5].argtypes = [text, i64, i64, i32, text, text, i32]
+    entries[6].argtypes = [text, text, text, text, i32]
     for entry in entries:
         entry.restype = i32
+    count.argtypes = [text, text, i32]
+    count.restype = i64
     # Freeing is quick: through a handle that keeps the interpreter lock, so
     # a thread does not give the lock away and wait for it once per text.
     lib.free_text = ctypes.PyDLL(path).KORVEN_FREE
@@ -162,3 +169,23 @@ def convert(input_path: bytes, form: int, output: bytes):
 def template(kind: bytes, si: bool, output: bytes):
     """KORVEN_TEMPLATE: (0 or 1, message)."""
     return _call(library().KORVEN_TEMPLATE, kind, 1 if si else 0, output)
+
+
+def study(study_file: bytes, output_dir: bytes, jobs: int):
+    """KORVEN_STUDY: (0, 2 when a search found nothing, or 1; message)."""
+    return _call(library().KORVEN_STUDY, study_file, output_dir, jobs)
+
+
+def study_variants(study_file: bytes):
+    """KORVEN_STUDY_VARIANTS: (number of variants or -1, message)."""
+    return _call(library().KORVEN_STUDY_VARIANTS, study_file)
+
+
+def study_rows(study_file: bytes, first: int, count: int, jobs: int, rows: bytes):
+    """KORVEN_STUDY_ROWS: (0 or 1, message)."""
+    return _call(library().KORVEN_STUDY_ROWS, study_file, first, count, jobs, rows)
+
+
+def study_merge(study_file: bytes, rows: bytes, output_dir: bytes):
+    """KORVEN_STUDY_MERGE: (0 or 1, message)."""
+    return _call(library().KORVEN_STUDY_MERGE, study_file, rows, output_dir)

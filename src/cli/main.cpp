@@ -2,13 +2,12 @@
 // and draws, tabulates and exports their results.
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cmath>
-#include <csignal>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,8 +15,10 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "CLI/CLI.hpp"
@@ -26,6 +27,7 @@
 #include "cli/model_commands.h"
 #include "cli/plotdata.h"
 #include "cli/record.h"
+#include "engine/driver.h"
 #include "engine/entry.h"
 #include "engine/run_end.h"
 #include "engine/store.h"
@@ -55,6 +57,8 @@ const char* kDescription =
     "                  [--units kip|lb] [--verbose]\n"
     "       korven report RUNDIR\n"
     "       korven study STUDY [--out DIR] [--jobs N] [--keep]\n"
+    "                    [--list-variants | --variants FIRST..LAST [--rows FILE] |\n"
+    "                     --merge ROWS...]\n"
     "       korven new cantilever|anchored|braced|soldier-pile [--si] [-o FILE]\n"
     "       korven check INPUT...\n"
     "       korven convert INPUT --to toml|json|dat [-o FILE]\n"
@@ -85,7 +89,8 @@ const char* kDescription =
     "study runs the base input of a study file many times, with the values it names\n"
     "swept, sampled (Monte Carlo) or searched (bisection), on worker threads, and\n"
     "writes study.csv and study.html into DIR (default: a folder beside the study\n"
-    "file named after it).\n"
+    "file named after it). --variants runs a slice of the variants and writes its\n"
+    "rows; --merge makes the table and page of the whole from the slices' rows.\n"
     "\n"
     "serve starts the workbench on 127.0.0.1 and prints the address to open, with a\n"
     "random token in it: a page that edits INPUT (or a new input in the current\n"
@@ -98,7 +103,7 @@ struct Options {
   bool html = false;                // write the results page
   std::string json;                 // JSON export file ("" : none)
   std::string csv;                  // CSV export folder ("" : none)
-  int jobs = 1;                     // processes at once
+  int jobs = 1;                     // inputs run at once, on worker threads
   bool verbose = false;             // pass the engine's console lines on to standard error
   std::string units = "kip";        // English force unit of the results: kip or lb
   bool batch = false;               // more than one input: each summary names its input
@@ -115,10 +120,20 @@ void write_all(int fd, const char* data, size_t size) {
   }
 }
 
-// Progress on standard error, only when it is a terminal.
+// Where a run's lines go: standard output and, for messages and progress,
+// standard error (progress only when it is a terminal); or, for a run on a
+// worker thread of a batch, two texts kept for the batch to print in input
+// order, with no progress.
 class Progress {
  public:
-  Progress() : on_(isatty(STDERR_FILENO) == 1) {}
+  Progress() : on_(isatty(STDERR_FILENO) == 1), out_(&std::cout) {}
+  // Keeps what the run prints: its standard output in `out`, its standard
+  // error in `err`.
+  Progress(std::ostringstream& out, std::string& err) : on_(false), out_(&out), err_(&err) {}
+  Progress(const Progress&) = delete;
+  Progress& operator=(const Progress&) = delete;
+  // The run's standard output.
+  std::ostream& out() { return *out_; }
   void show(const std::string& text) {
     if (!on_) return;
     std::fprintf(stderr, "\r\033[Kkorven: %s", text.c_str());
@@ -131,18 +146,23 @@ class Progress {
     std::fflush(stderr);
     shown_ = false;
   }
-  // Writes one or more whole lines to standard error in one write, so that
-  // the lines of processes running at once do not mix, after what standard
-  // output holds so far.
+  // Writes one or more whole lines to standard error in one write, after
+  // what standard output holds so far.
   void message(const std::string& lines) {
+    if (err_ != nullptr) {
+      *err_ += lines;
+      return;
+    }
     clear();
     std::cout.flush();
     write_all(STDERR_FILENO, lines.data(), lines.size());
   }
 
  private:
-  bool on_;
-  bool shown_ = false;
+  bool on_;                     // progress is shown: standard error is a terminal
+  bool shown_ = false;          // a progress line is on the terminal
+  std::ostream* out_;           // standard output, or the kept text of a worker's run
+  std::string* err_ = nullptr;  // the kept standard error of a worker's run; null: the real one
 };
 
 // One input of the command line and where its files go.
@@ -168,7 +188,7 @@ std::string percent(double share) {
 }
 
 // What the design check of a problem tells an engineer, in the run's units.
-void print_design(const results::DesignCheck& d, const results::OutputUnits& u) {
+void print_design(std::ostream& out, const results::DesignCheck& d, const results::OutputUnits& u) {
   using results::Quantity;
   using results::to_output;
   using results::unit_label;
@@ -194,7 +214,7 @@ void print_design(const results::DesignCheck& d, const results::OutputUnits& u) 
       line += "; " + percent(std::fabs(s.moment) / s.moment_capacity) + " of its largest moment " +
               val(Quantity::Moment, s.moment_capacity);
     }
-    std::cout << line << "\n";
+    out << line << "\n";
   }
   if (!d.soil.empty()) {
     double top = 0.0, bottom = 0.0;
@@ -210,13 +230,13 @@ void print_design(const results::DesignCheck& d, const results::OutputUnits& u) 
       line += ", at its limit (above 95 %) from " + val(Quantity::Depth, top) + " to " +
               val(Quantity::Depth, bottom);
     }
-    std::cout << line << "\n";
+    out << line << "\n";
   }
-  std::cout << "  toe deflection " << val(Quantity::Deflection, d.toe_deflection) << ", rotation "
-            << valued(d.toe_rotation, "rad") << "\n";
+  out << "  toe deflection " << val(Quantity::Deflection, d.toe_deflection) << ", rotation "
+      << valued(d.toe_rotation, "rad") << "\n";
   if (d.passive_flagged()) {
-    std::cout << "  warning: the wall relies on " << percent(d.passive_used)
-              << " of the passive resistance in front of it; check the embedment\n";
+    out << "  warning: the wall relies on " << percent(d.passive_used)
+        << " of the passive resistance in front of it; check the embedment\n";
   }
   for (const results::SupportCheck& k : d.supports) {
     const char* kind = k.strut ? "strut" : "tie back";
@@ -230,47 +250,47 @@ void print_design(const results::DesignCheck& d, const results::OutputUnits& u) 
       line +=
           ", " + percent(k.utilisation()) + " of its capacity " + val(Quantity::Force, k.capacity);
     }
-    std::cout << line << "\n";
+    out << line << "\n";
   }
 }
 
 // The summary of a run on standard output; unwritten says why its results
 // could not all be written ("" when they were).
-void print_summary(const RunRecord& r, const RunPaths& p, const std::vector<Shortfall>& missed,
-                   const std::string& unwritten) {
+void print_summary(std::ostream& out, const RunRecord& r, const RunPaths& p,
+                   const std::vector<Shortfall>& missed, const std::string& unwritten) {
   using results::Quantity;
   for (size_t i = 0; i < r.problems.size(); ++i) {
     const ProblemSummary& s = r.problems[i];
-    std::cout << "problem " << s.number << ": " << shown(s.line) << "\n";
+    out << "problem " << s.number << ": " << shown(s.line) << "\n";
     if (!s.solved) continue;
-    std::cout << "  " << shown(s.ending) << "\n";
+    out << "  " << shown(s.ending) << "\n";
     if (!s.results) {
-      std::cout << "  no results written for this problem\n";
+      out << "  no results written for this problem\n";
       continue;
     }
     const results::OutputUnits u = results::output_units(s.iunit, r.force);
     const results::DesignCheck* d = i < r.designs.size() ? &r.designs[i] : nullptr;
     const std::string width = results::problem_width(d, r.force);
-    if (!width.empty()) std::cout << "  moments and shears " << width << "\n";
+    if (!width.empty()) out << "  moments and shears " << width << "\n";
     const auto line = [&](const char* what, Quantity q, const Extreme& e) {
       char buf[160];
       std::snprintf(buf, sizeof buf, "  %-18s %12.4g %-6s at %8.2f %s\n", what,
                     results::to_output(u, q, e.value), results::unit_label(u, q),
                     results::to_output(u, Quantity::Depth, e.depth),
                     results::unit_label(u, Quantity::Depth));
-      std::cout << buf;
+      out << buf;
     };
     line("largest deflection", Quantity::Deflection, s.deflection);
     line("largest moment", Quantity::Moment, s.moment);
     line("largest shear", Quantity::Force, s.shear);
-    if (d != nullptr && d->present) print_design(*d, u);
+    if (d != nullptr && d->present) print_design(out, *d, u);
   }
-  if (missed.empty() && unwritten.empty()) std::cout << "run " << run_ending_text(r) << "\n";
-  for (const Shortfall& m : missed) std::cout << shown(shortfall_text(m)) << "\n";
-  if (!unwritten.empty()) std::cout << "results not written: " << shown(unwritten) << "\n";
-  std::cout << "report:     " << shown(p.report.string()) << "\n"
-            << "plot data:  " << shown(p.plot.string()) << "\n"
-            << "monitoring: " << shown(p.monitor.string()) << "\n";
+  if (missed.empty() && unwritten.empty()) out << "run " << run_ending_text(r) << "\n";
+  for (const Shortfall& m : missed) out << shown(shortfall_text(m)) << "\n";
+  if (!unwritten.empty()) out << "results not written: " << shown(unwritten) << "\n";
+  out << "report:     " << shown(p.report.string()) << "\n"
+      << "plot data:  " << shown(p.plot.string()) << "\n"
+      << "monitoring: " << shown(p.monitor.string()) << "\n";
 }
 
 std::string trim_left(std::string s) {
@@ -349,7 +369,7 @@ bool run_one(const Job& job, const Options& opt, Progress& progress, const std::
     progress.message("korven: " + name + ": " + shown(text) + "\n");
     return false;
   };
-  if (opt.batch) std::cout << "input " << name << "\n";
+  if (opt.batch) progress.out() << "input " << name << "\n";
   std::error_code ec;
   if (!fs::is_regular_file(job.input, ec)) return fail("cannot read the input data file");
   // The engine reads each path as one line of NAMES.dat: a path it cannot
@@ -438,13 +458,22 @@ bool run_one(const Job& job, const Options& opt, Progress& progress, const std::
       if (kind == ConsoleText::Note) progress.message(marked_lines(name, text));
     };
   }
-  const fs::path cwd = fs::current_path(ec);
-  fs::current_path(job.dir, ec);
-  if (ec) return fail("cannot enter the output folder " + job.dir.string());
-  const int32_t rc = ikorven(*store, KORVEN_HANDSHAKE_FIRST, KORVEN_HANDSHAKE_SECOND);
-  fs::current_path(cwd, ec);
-  if (ec) fail("cannot return to " + cwd.string());
-  if (rc != 0) return fail("the engine refused the handshake");
+  // The engine is given the paths NAMES.dat lists rather than reading it
+  // from the current folder, which threads of one process share.
+  RunState& run = store->run;
+  run.version = std::string(KORVEN_VERSION_TEXT).substr(0, 12);
+  run.input_path = p.input.string();
+  run.report_path = p.report.string();
+  run.plot_path = p.plot.string();
+  run.monitor_path = p.monitor.string();
+  run.py_path = p.pycurves.string();
+  run.ep_path = p.eptable.string();
+  try {
+    run_files(*store);
+  } catch (...) {
+    run.status = KORVEN_INPUT_ERROR;
+    run.status_message = "internal error";
+  }
   char message[512];
   record.status = ikorven_status(*store, message, sizeof message);
   record.message = trim_left(message);
@@ -474,129 +503,83 @@ bool run_one(const Job& job, const Options& opt, Progress& progress, const std::
   }
   std::vector<Shortfall> missed = shortfalls(record);
   for (Shortfall& m : missed) m.words = with_limit(m.words, over);
-  print_summary(record, p, missed, unwritten);
-  if (page) std::cout << "page:       " << shown(p.page().string()) << "\n";
+  print_summary(progress.out(), record, p, missed, unwritten);
+  if (page) progress.out() << "page:       " << shown(p.page().string()) << "\n";
   for (const Shortfall& m : missed) fail(shortfall_text(m));
   if (!unwritten.empty()) fail(unwritten);
-  std::cout.flush();
+  progress.out().flush();
   return missed.empty() && unwritten.empty();
 }
 
-// A new file that is gone once closed; -1 when none can be made.
-int scratch_file() {
-  char name[] = "/tmp/korven-job-XXXXXX";
-  const int fd = mkstemp(name);
-  if (fd >= 0) unlink(name);
-  return fd;
-}
-
-// The whole of a file from its start, as text.
-std::string read_fd(int fd) {
-  std::string text;
-  lseek(fd, 0, SEEK_SET);
-  char buf[4096];
-  ssize_t k;
-  while ((k = read(fd, buf, sizeof buf)) > 0) text.append(buf, static_cast<size_t>(k));
-  return text;
-}
-
-// Runs the jobs in up to n child processes at once; each child's standard
-// output and standard error are kept in files of their own and printed in
-// input order, as one process would print them, the progress line aside.
-// With docs, each child hands its results document back through a file of
-// its own; a job that made none leaves its entry null.
+// Runs the jobs on up to n worker threads, each taking the next input when
+// it is done with one, each input on a store of its own. What each run
+// prints is kept and printed in input order, its standard output and then
+// its standard error, as one process would print them, the progress line
+// aside. With docs, each run sets its entry to its results document; a run
+// that made none leaves it null.
 std::vector<bool> run_parallel(const std::vector<Job>& jobs, const Options& opt, int n,
                                Progress& progress, std::vector<nlohmann::json>* docs) {
-  std::vector<bool> ok(jobs.size(), false);
-  std::vector<int> out(jobs.size(), -1), err(jobs.size(), -1), res(jobs.size(), -1);
-  std::map<pid_t, size_t> running;
-  size_t next = 0, printed = 0, done = 0;
-  auto flush_ready = [&](const std::vector<bool>& finished) {
-    while (printed < jobs.size() && finished[printed]) {
+  struct Kept {
+    std::string out;        // its standard output
+    std::string err;        // its standard error
+    bool ok = false;        // it completed and its files were written
+    bool finished = false;  // the run is over and the fields above are set
+  };
+  std::vector<Kept> kept(jobs.size());
+  std::atomic<size_t> next{0};
+  std::mutex mutex;
+  std::condition_variable changed;
+  size_t done = 0;
+  const auto work = [&] {
+    for (size_t i = next++; i < jobs.size(); i = next++) {
+      std::ostringstream out;
+      std::string err;
+      Progress quiet(out, err);  // the main thread shows the progress of the batch
+      bool good = false;
+      try {
+        good = run_one(jobs[i], opt, quiet, "", docs != nullptr ? &(*docs)[i] : nullptr);
+      } catch (const std::exception& e) {
+        err += "korven: " + shown(jobs[i].input.string()) + ": " + shown(e.what()) + "\n";
+      } catch (...) {
+        err += "korven: " + shown(jobs[i].input.string()) + ": internal error\n";
+      }
+      std::lock_guard<std::mutex> lock(mutex);
+      kept[i].out = out.str();
+      kept[i].err = std::move(err);
+      kept[i].ok = good;
+      kept[i].finished = true;
+      ++done;
+      changed.notify_all();
+    }
+  };
+  const size_t workers = std::min(jobs.size(), static_cast<size_t>(n));
+  std::vector<std::thread> pool;
+  for (size_t w = 0; w < workers; ++w) pool.emplace_back(work);
+  size_t printed = 0, shown_done = 0;
+  std::unique_lock<std::mutex> lock(mutex);
+  while (printed < jobs.size()) {
+    changed.wait(lock, [&] { return done > shown_done; });
+    shown_done = done;
+    std::vector<const Kept*> ready;
+    for (; printed < jobs.size() && kept[printed].finished; ++printed)
+      ready.push_back(&kept[printed]);
+    lock.unlock();
+    progress.show(std::to_string(shown_done) + " of " + std::to_string(jobs.size()) +
+                  " inputs done");
+    for (const Kept* k : ready) {
       progress.clear();
-      char buf[4096];
-      ssize_t k;
-      if (out[printed] >= 0) {
-        lseek(out[printed], 0, SEEK_SET);
-        while ((k = read(out[printed], buf, sizeof buf)) > 0) std::cout.write(buf, k);
-        close(out[printed]);
-      }
+      std::cout << k->out;
       std::cout.flush();
-      if (err[printed] >= 0) {
-        lseek(err[printed], 0, SEEK_SET);
-        while ((k = read(err[printed], buf, sizeof buf)) > 0) {
-          write_all(STDERR_FILENO, buf, static_cast<size_t>(k));
-        }
-        close(err[printed]);
-      }
-      ++printed;
+      write_all(STDERR_FILENO, k->err.data(), k->err.size());
     }
     std::cout.flush();
-  };
-  std::vector<bool> finished(jobs.size(), false);
-  const pid_t parent = getpid();
-  while (done < jobs.size()) {
-    while (next < jobs.size() && static_cast<int>(running.size()) < n) {
-      out[next] = scratch_file();
-      err[next] = scratch_file();
-      if (docs != nullptr) res[next] = scratch_file();
-      std::cout.flush();
-      std::fflush(nullptr);
-      const bool files = out[next] >= 0 && err[next] >= 0 && (docs == nullptr || res[next] >= 0);
-      const pid_t pid = files ? fork() : -1;
-      if (pid == 0) {
-        // A worker ends with the batch: when the parent is stopped (an
-        // interrupt, a kill), the system sends the worker SIGTERM too.
-        prctl(PR_SET_PDEATHSIG, SIGTERM);
-        if (getppid() != parent) _exit(1);
-        dup2(out[next], STDOUT_FILENO);
-        dup2(err[next], STDERR_FILENO);
-        Progress quiet;  // the parent shows the progress of the batch
-        nlohmann::json doc;
-        const bool good = run_one(jobs[next], opt, quiet, "", docs != nullptr ? &doc : nullptr);
-        if (!doc.is_null()) {
-          const std::string text = json_text(doc);
-          write_all(res[next], text.data(), text.size());
-        }
-        std::cout.flush();
-        std::fflush(nullptr);
-        _exit(good ? 0 : 1);
-      }
-      if (pid < 0) {
-        progress.message("korven: " + jobs[next].input.string() +
-                         ": cannot start a process for it\n");
-        if (res[next] >= 0) close(res[next]);
-        finished[next] = true;
-        ++done;
-      } else {
-        running[pid] = next;
-      }
-      ++next;
-    }
-    if (running.empty()) continue;
-    int status = 0;
-    const pid_t pid = wait(&status);
-    if (pid < 0) break;
-    const auto it = running.find(pid);
-    if (it == running.end()) continue;
-    ok[it->second] = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    if (const int fd = res[it->second]; fd >= 0) {
-      const std::string text = read_fd(fd);
-      close(fd);
-      // A child that died half way through its document hands back none.
-      if (!text.empty()) {
-        (*docs)[it->second] = nlohmann::json::parse(text, nullptr, false);
-        if ((*docs)[it->second].is_discarded()) (*docs)[it->second] = nullptr;
-      }
-    }
-    finished[it->second] = true;
-    running.erase(it);
-    ++done;
-    progress.show(std::to_string(done) + " of " + std::to_string(jobs.size()) + " inputs done");
-    flush_ready(finished);
+    lock.lock();
   }
-  flush_ready(finished);
+  lock.unlock();
+  for (std::thread& t : pool) t.join();
   progress.clear();
+  std::vector<bool> ok;
+  for (const Kept& k : kept) ok.push_back(k.ok);
   return ok;
 }
 
@@ -790,7 +773,7 @@ int main(int argc, char** argv) {
   run->add_flag("--html", opt.html, "write the results page beside the report");
   run->add_option("--json", opt.json, "write the results of every problem to this JSON file");
   run->add_option("--csv", opt.csv, "write one CSV file per table and problem into this folder");
-  run->add_option("--jobs", opt.jobs, "inputs to run at once, each in a process of its own")
+  run->add_option("--jobs", opt.jobs, "inputs to run at once, each on a thread of its own")
       ->check(CLI::Range(1, 1024));
   run->add_option("--units", opt.units,
                   "force unit of English results: kip (kip, kip-ft, ksf) or lb (lb, lb-ft, psf); "

@@ -1,6 +1,5 @@
 // Running variants: each in this process through the re-entrant entry, on
 // a pool of long-lived threads that take variants from a shared counter.
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -12,6 +11,7 @@
 #include <thread>
 
 #include "engine/entry.h"
+#include "engine/store.h"
 #include "korven.h"
 #include "model/deck.h"
 #include "model/load.h"
@@ -127,15 +127,6 @@ void fill_result(VariantResult& r, const results::ResultsModel& m, int status,
   r.supports = s.supports;
 }
 
-// A folder of its own below TMPDIR for a worker's variants.
-fs::path scratch_folder() {
-  const char* tmp = std::getenv("TMPDIR");
-  std::string tmpl =
-      std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/korven-study-XXXXXX";
-  if (mkdtemp(tmpl.data()) == nullptr) return {};
-  return tmpl;
-}
-
 std::string variant_name(size_t index) {
   std::string n = std::to_string(index + 1);
   if (n.size() < 6) n.insert(0, 6 - n.size(), '0');
@@ -145,7 +136,7 @@ std::string variant_name(size_t index) {
 }  // namespace
 
 VariantResult run_variant(const Study& study, const std::vector<Value>& values, const fs::path& dir,
-                          const std::string& name) {
+                          const std::string& name, bool keep) {
   VariantResult r;
   r.values = values;
   std::string text;
@@ -162,17 +153,6 @@ VariantResult run_variant(const Study& study, const std::vector<Value>& values, 
     r.ending = std::string("input error: ") + e.what();
     return r;
   }
-  std::error_code ec;
-  fs::create_directories(dir, ec);
-  const fs::path input = dir / (name + ".dat");
-  {
-    std::ofstream out(input, std::ios::binary | std::ios::trunc);
-    out << text;
-    if (!out.flush()) {
-      r.ending = "cannot write " + input.string();
-      return r;
-    }
-  }
   results::ResultsCollector collector;
   // Only the events whose results the table takes: the earth-pressure and
   // p-y blocks are not gathered.
@@ -181,9 +161,34 @@ VariantResult run_variant(const Study& study, const std::vector<Value>& values, 
       collector.observe(event, store);
     }
   };
-  char message[512] = "";
-  const int32_t status =
-      korven_run(input.c_str(), dir.c_str(), 0, message, sizeof message, &observer, nullptr, name);
+  char text_message[512] = "";
+  int32_t status = KORVEN_INPUT_ERROR;
+  if (keep) {
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    const fs::path input = dir / (name + ".dat");
+    std::ofstream out(input, std::ios::binary | std::ios::trunc);
+    out << text;
+    if (!out.flush()) {
+      r.ending = "cannot write " + input.string();
+      return r;
+    }
+    out.close();
+    status = korven_run(input.c_str(), dir.c_str(), 0, text_message, sizeof text_message, &observer,
+                        nullptr, name);
+  } else {
+    // The input's text and every file of the run stay in memory (the engine
+    // reads its two tables back from there); the table takes its results
+    // from the store, and the messages name the variant's files by name
+    // alone, the same on every machine.
+    korven::RunOptions in_memory;
+    in_memory.observer = &observer;
+    in_memory.name = name;
+    in_memory.input_text = &text;
+    status = korven_run((name + ".dat").c_str(), nullptr, KORVEN_NO_FILES, text_message,
+                        sizeof text_message, in_memory);
+  }
+  const std::string message = text_message;
   fill_result(r, collector.model(), status, message);
   return r;
 }
@@ -199,26 +204,16 @@ std::vector<VariantResult> run_variants(const Study& study,
   std::condition_variable finished;
   size_t running = workers;
   const auto work = [&] {
-    const fs::path scratch = options.keep.empty() ? scratch_folder() : fs::path();
     for (size_t i = next++; i < variants.size(); i = next++) {
       const std::string name = variant_name(first + i);
-      const fs::path dir = options.keep.empty() ? scratch : options.keep / name;
       try {
-        if (dir.empty()) {
-          results[i].values = variants[i];
-          results[i].ending = "cannot make a scratch folder";
-        } else {
-          results[i] = run_variant(study, variants[i], dir, name);
-        }
+        results[i] =
+            run_variant(study, variants[i], options.keep / name, name, !options.keep.empty());
       } catch (const std::exception& e) {
         results[i].values = variants[i];
         results[i].ending = std::string("internal error: ") + e.what();
       }
       if (options.done != nullptr) ++*options.done;
-    }
-    if (!scratch.empty()) {
-      std::error_code ec;
-      fs::remove_all(scratch, ec);
     }
     std::lock_guard<std::mutex> lock(mutex);
     if (--running == 0) finished.notify_all();
@@ -288,6 +283,15 @@ SearchOutcome run_search(const Study& study, const RunOptions& options) {
   out.found = true;
   out.value = good;
   return out;
+}
+
+std::vector<VariantResult> run_study(const Study& study, const RunOptions& options,
+                                     SearchOutcome* search) {
+  if (study.kind == StudyKind::Search) {
+    *search = run_search(study, options);
+    return search->history;
+  }
+  return run_variants(study, study.variants, options);
 }
 
 }  // namespace korven::study

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
@@ -160,9 +161,11 @@ struct RunOptions {
   std::function<void()> tick;           // called by the calling thread while workers run
 };
 
-// Runs one variant with its files in dir, named `name`.
+// Runs one variant with its files in dir, named `name`; unless `keep`, the
+// variant runs in memory and makes no file at all (dir is not used).
 VariantResult run_variant(const Study& study, const std::vector<Value>& values,
-                          const std::filesystem::path& dir, const std::string& name);
+                          const std::filesystem::path& dir, const std::string& name,
+                          bool keep = true);
 
 // Runs the variants on a pool of worker threads, each taking the next
 // variant from a shared counter; results in variant order. `first` numbers
@@ -190,5 +193,45 @@ std::string results_csv(const Study& study, const std::vector<VariantResult>& ro
 // The results page: self-contained HTML with SVG charts.
 std::string results_html(const Study& study, const std::vector<VariantResult>& rows,
                          const SearchOutcome* search = nullptr);
+
+// Runs a whole study: every variant of a sweep or Monte Carlo study, the
+// steps of a search (set in *search, which a search needs); rows in order.
+std::vector<VariantResult> run_study(const Study& study, const RunOptions& options,
+                                     SearchOutcome* search);
+
+// Writes study.csv and study.html of the rows into dir. Throws
+// std::runtime_error naming a file that cannot be written.
+void write_study(const Study& study, const std::vector<VariantResult>& rows,
+                 const SearchOutcome& search, const std::filesystem::path& dir);
+
+// The rows of variants first + 1, first + 2, ... as text, one JSON object a
+// line with the variant's number (from 1), its values and every result at
+// full precision, so that slices run apart make the table of the whole.
+std::string rows_text(const std::vector<VariantResult>& rows, size_t first);
+
+// Adds the rows of a text of rows_text to `rows`, by variant number; origin
+// names the text in messages. Throws StudyError for a line that is not a
+// row or a variant already there.
+void read_rows(const std::string& text, const std::string& origin,
+               std::map<size_t, VariantResult>* rows);
+
+// The rows of every variant of a sweep or Monte Carlo study in order, from
+// rows read by read_rows. Throws StudyError when one is missing or beyond
+// the study's count, or the study is a search.
+std::vector<VariantResult> merged_rows(const Study& study, std::map<size_t, VariantResult>&& rows);
+
+// A slice of a study's variants.
+struct VariantRange {
+  size_t first = 0;  // index of its first variant, from 0
+  size_t count = 0;  // how many
+};
+
+// "FIRST..LAST" (or one number), numbered from 1 as the table numbers
+// them, within a study of `variants`. Throws StudyError.
+VariantRange parse_range(const std::string& text, size_t variants);
+
+// The variants of a study as JSON: its kind, its keys, how many variants and
+// each one's values (none for a search, whose steps depend on each other).
+nlohmann::ordered_json variants_json(const Study& study);
 
 }  // namespace korven::study

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -362,6 +363,23 @@ std::string results_html(const Study& study, const std::vector<VariantResult>& r
   }
   o << "</body></html>\n";
   return o.str();
+}
+
+namespace {
+
+void write_file(const std::filesystem::path& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+  if (!out.flush()) throw std::runtime_error("cannot write " + path.string());
+}
+
+}  // namespace
+
+void write_study(const Study& study, const std::vector<VariantResult>& rows,
+                 const SearchOutcome& search, const std::filesystem::path& dir) {
+  const bool steps = study.kind == StudyKind::Search;
+  write_file(dir / "study.csv", results_csv(study, rows, steps ? &search.met : nullptr));
+  write_file(dir / "study.html", results_html(study, rows, &search));
 }
 
 }  // namespace korven::study
