@@ -9,6 +9,7 @@ KEYS = {
         'continue_code': ('value', 'continuation code of the problem: 0 or the number of stages ends the run after it; left out, it follows from the order of the problems'),
         'cross_section': ('objects', ''),
         'cross_section_count': ('value', 'number of cross sections; taken from the length of cross_section when left out'),
+        'design': ('object', "design values no record carries: capacities the results' design check weighs the analysis against"),
         'earth_pressure': ('value', 'earth-pressure option'),
         'ei_set': ('objects', ''),
         'ei_set_count': ('value', 'number of user-defined EI sets; taken from the length of ei_set when left out'),
@@ -142,6 +143,11 @@ KEYS = {
         'point_count': ('value', 'number of points; taken from the length of cross_section[].ei_table.level[].points when left out'),
         'points': ('value', 'one point of a level of a generated EI table (record GEIPOINT)'),
         'thrust': ('value', 'axial thrust of the level [lb | kN]'),
+    },
+    'design': {
+        'allowable_stress': ('value', "allowable (or yield) stress of each cross section, in their order; 0 leaves one to the section's own steel [psi | kPa]; one per element of cross_section"),
+        'strut_capacity': ('value', 'capacity of one strut, each in their order; 0 gives none [lb | kN]; one per element of strut'),
+        'tie_back_capacity': ('value', 'capacity of one tie back, each in their order; 0 gives none [lb | kN]; one per element of tie_back'),
     },
     'ei_set[]': {
         'point_count': ('value', 'number of points; taken from the length of ei_set[].points when left out'),

@@ -412,9 +412,11 @@ bool run_one(const Job& job, const Options& opt, Progress& progress, const std::
   // read is left to the engine, which says why.
   std::vector<std::string> warnings;
   std::string over;  // which count of the input passes the engine's limit ("" none)
+  std::vector<results::DesignValues> design;  // of each problem, from a named input
   try {
     const model::Deck deck = model::load_input(job.input.string());
     over = model::over_limit(deck);
+    design = results::design_values(deck);
     if (job.named) write_whole(p.input, model::render(deck, model::InputForm::Classic));
     for (const model::CheckWarning& w : model::check_deck(deck).warnings) {
       warnings.push_back(w.where + ": " + w.message);
@@ -443,7 +445,7 @@ bool run_one(const Job& job, const Options& opt, Progress& progress, const std::
   if (job.named) record.named = job.input.string();
   record.warnings = warnings;
   auto store = std::make_unique<Store>();
-  results::ResultsCollector collector;
+  results::ResultsCollector collector(std::move(design));
   store->run.observer = [&](ProblemEvent event, const Store& st) {
     collector.observe(event, st);
     if (event == ProblemEvent::Started) {

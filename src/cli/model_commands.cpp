@@ -53,6 +53,10 @@ int convert_command(const std::string& input, const std::string& to, const std::
       std::cerr << "korven: warning: " << input << ": " << deck.ended_early
                 << "; the conversion stops there\n";
     }
+    if (form == model::InputForm::Classic && model::has_design_values(deck)) {
+      std::cerr << "korven: note: " << input
+                << ": the design values are not carried by classic records; they are left out\n";
+    }
     return put(model::render(deck, form), output) ? 0 : 1;
   } catch (const model::LoadError& e) {
     std::cerr << "korven: " << e.what() << "\n";

@@ -962,6 +962,20 @@ const std::vector<RecordDef>& record_table() {
   return table;
 }
 
+const std::vector<DesignKeyDef>& design_key_table() {
+  static const std::vector<DesignKeyDef> table = {
+      {"allowable_stress",
+       "allowable (or yield) stress of each cross section, in their order; 0 leaves one to the "
+       "section's own steel",
+       UnitKind::Pressure, "cross_section"},
+      {"tie_back_capacity", "capacity of one tie back, each in their order; 0 gives none",
+       UnitKind::Force, "tie_back"},
+      {"strut_capacity", "capacity of one strut, each in their order; 0 gives none",
+       UnitKind::Force, "strut"},
+  };
+  return table;
+}
+
 const RecordDef* find_record(std::string_view name) {
   static const std::unordered_map<std::string_view, const RecordDef*> index = [] {
     std::unordered_map<std::string_view, const RecordDef*> m;

@@ -98,6 +98,20 @@ struct RecordDef {
 // Every record, in file order within a problem.
 const std::vector<RecordDef>& record_table();
 
+// A design value the named input may give beyond the records: one list per
+// problem under the table "design", one value per element of a list of the
+// problem. No record carries it and it changes nothing in the analysis; the
+// design check of the results weighs the analysis against it.
+struct DesignKeyDef {
+  const char* name;     // key in the table "design" ("allowable_stress")
+  const char* meaning;  // its meaning in one line
+  UnitKind unit;        // what each value measures
+  const char* per;      // the list of the problem it has one value per ("cross_section")
+};
+
+// Every design value, in the order a written input lists them.
+const std::vector<DesignKeyDef>& design_key_table();
+
 // The record of that classic name, or nullptr.
 const RecordDef* find_record(std::string_view name);
 

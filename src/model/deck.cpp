@@ -420,6 +420,15 @@ Deck read_classic(const std::string& text) {
   return deck;
 }
 
+bool has_design_values(const Deck& deck) {
+  for (const DeckProblem& p : deck.problems) {
+    for (const std::vector<double>& values : p.design) {
+      if (!values.empty()) return true;
+    }
+  }
+  return false;
+}
+
 std::string write_classic(const Deck& deck) {
   std::string out;
   for (const DeckProblem& p : deck.problems) {

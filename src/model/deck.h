@@ -37,6 +37,11 @@ struct DeckRecord {
 // One problem (a construction stage or a load case).
 struct DeckProblem {
   std::vector<DeckRecord> records;  // in file order
+  // The named input's design values, one list per key of design_key_table()
+  // in its order, each value in the key's unit of the problem's system; a
+  // key left out has an empty list, and no key at all leaves this empty.
+  // No record carries them.
+  std::vector<std::vector<double>> design;
 
   // The first record of that name, or nullptr.
   const DeckRecord* find(const char* record) const;
@@ -51,6 +56,9 @@ struct Deck {
                                       // said so (the file ends inside a problem); "" otherwise
   std::map<std::string, std::pair<int, int>> positions;  // named input: key path -> line, column
 };
+
+// True when some problem of the deck gives a design value.
+bool has_design_values(const Deck& deck);
 
 // Where a field of a record of problem p stands, for a message:
 // "wall.dat:14: record LAYER, field 3 `LBOT` (...)" for a classic file,

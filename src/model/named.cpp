@@ -1,5 +1,6 @@
 #include "model/named.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -17,6 +18,8 @@ using json = nlohmann::ordered_json;
 // the one the order of the problems gives.
 constexpr const char* kContinueKey = "continue_code";
 constexpr const char* kKeep = "keep";
+// The table of a problem's design values.
+constexpr const char* kDesignKey = "design";
 
 struct Segment {
   std::string key;  // key of the table or list
@@ -276,6 +279,47 @@ class NamedSource : public RecordSource {
     }
   }
 
+  // Reads the table "design" of each problem into the deck, which the walk
+  // has filled: the unit system and the list lengths are known by then.
+  void take_design(Deck& deck) {
+    for (size_t p = 0; p < problems_.size() && p < deck.problems.size(); ++p) {
+      const json& problem = *problems_[p];
+      const auto it = problem.find(kDesignKey);
+      if (it == problem.end()) continue;
+      const std::string base = join(multi_ ? "problem[" + std::to_string(p) + "]" : "", kDesignKey);
+      if (!it->is_object()) fault(base, "expected a table of design values");
+      DeckProblem& dp = deck.problems[p];
+      const DeckRecord* control = dp.find("CONTROL");
+      const bool si = control != nullptr && control->number("IUNIT") == 2;
+      dp.design.assign(design_key_table().size(), {});
+      for (const auto& [key, value] : it->items()) {
+        const std::string path = join(base, key);
+        size_t d = 0;
+        while (d < design_key_table().size() && key != design_key_table()[d].name) ++d;
+        if (d == design_key_table().size()) {
+          std::string known;
+          for (const DesignKeyDef& k : design_key_table()) {
+            known += (known.empty() ? "\"" : ", \"") + std::string(k.name) + "\"";
+          }
+          fault(path, "unknown key; the design values are " + known);
+        }
+        const DesignKeyDef& k = design_key_table()[d];
+        if (!value.is_array()) {
+          fault(path, std::string("expected a list: the ") + k.meaning);
+        }
+        const size_t most = list_length(dp, k.per);
+        if (value.size() > most) {
+          fault(path, "the list has " + std::to_string(value.size()) + " values and the problem " +
+                          std::to_string(most) + " elements of " + k.per);
+        }
+        for (size_t i = 0; i < value.size(); ++i) {
+          dp.design[d].push_back(
+              design_value(k, value[i], path + "[" + std::to_string(i) + "]", si));
+        }
+      }
+    }
+  }
+
   // Every key of the document must have been taken by some record.
   void check_all_used() const {
     for (size_t p = 0; p < problems_.size(); ++p) {
@@ -488,10 +532,47 @@ class NamedSource : public RecordSource {
     v.number = x;
   }
 
+  // The length of a list of a problem, by the count field that counts it.
+  static size_t list_length(const DeckProblem& problem, const char* list) {
+    for (const DeckRecord& r : problem.records) {
+      for (size_t k = 0; k < r.def->fields.size(); ++k) {
+        if (std::strcmp(r.def->fields[k].count_of, list) == 0) {
+          return static_cast<size_t>(std::max(0.0, r.values[k].number));
+        }
+      }
+    }
+    return 0;
+  }
+
+  static double design_value(const DesignKeyDef& k, const json& value, const std::string& path,
+                             bool si) {
+    double x = 0;
+    if (value.is_number()) {
+      x = value.get<double>();
+    } else if (value.is_string()) {
+      try {
+        x = read_quantity(value.get<std::string>(), k.unit, si);
+      } catch (const UnitError& e) {
+        fault(path, e.what());
+      }
+    } else {
+      fault(path, "expected a number or a text with a unit: " + kind_description(k.unit));
+    }
+    if (!std::isfinite(x)) fault(path, "the value must be a finite number");
+    if (x < 0) fault(path, "the value " + json(x).dump() + " is out of range: 0 or more");
+    return x;
+  }
+
   void check_used(const json& j, const std::string& path) const {
     if (j.is_object()) {
       for (const auto& [key, value] : j.items()) {
         const std::string p = join(path, key);
+        const bool problem_table =
+            multi_ ? path.rfind("problem[", 0) == 0 && path.find('.') == std::string::npos
+                   : path.empty();
+        if (key == kDesignKey && problem_table) {
+          continue;  // taken by take_design
+        }
         if (value.is_object()) {
           check_used(value, p);
         } else if (value.is_array() && !value.empty() && value[0].is_object()) {
@@ -631,6 +712,13 @@ json to_named(const Deck& deck) {
       json& elem = make_element(doc, split_place(c.record->def->place), c.record->where);
       elem[f.name] = static_cast<int>(n);
     }
+    if (!problem.design.empty()) {
+      json design = json::object();
+      for (size_t d = 0; d < problem.design.size() && d < design_key_table().size(); ++d) {
+        if (!problem.design[d].empty()) design[design_key_table()[d].name] = problem.design[d];
+      }
+      if (!design.empty()) doc[kDesignKey] = std::move(design);
+    }
     problems.push_back(std::move(doc));
   }
   for (json& p : problems) prune(p);
@@ -643,6 +731,7 @@ json to_named(const Deck& deck) {
 Deck from_named(const json& doc) {
   NamedSource source(doc);
   Deck deck = walk(source);
+  source.take_design(deck);
   source.check_all_used();
   return deck;
 }

@@ -461,6 +461,21 @@ std::string reference_markdown() {
   md_table(o, {"Record", "Holds", "Named input"}, index);
   for (const RecordDef& r : record_table()) md_record(o, r);
 
+  o << "\n## Design values\n\nThe named input may give, in the table `design` of a problem, "
+       "capacities that\nno record carries: they change nothing in the analysis, and the "
+       "design check of\nthe results (summary, results document, page) weighs the stresses "
+       "and support\nforces against them. Each key holds a list with one value per element of "
+       "a list\nof the problem, in order, at most as many as it has; a value is 0 or more. A "
+       "later\nproblem that leaves a key out keeps the earlier list. Translated into classic\n"
+       "records they are left out, with a note.\n\n";
+  std::vector<std::vector<std::string>> design;
+  for (const DesignKeyDef& k : design_key_table()) {
+    design.push_back({code(std::string("design.") + k.name, true), k.meaning,
+                      std::string(unit_text(k.unit, false)) + " | " + unit_text(k.unit, true),
+                      "one per " + code(k.per, true)});
+  }
+  md_table(o, {"Key", "Meaning", "Unit", "Length"}, design);
+
   o << "\n## Limits\n\nThe engine's tables hold at most these numbers of items; a count beyond "
        "one\nstops the run with TOO MUCH DATA FOR AVAILABLE STORAGE.\n\n";
   std::vector<std::vector<std::string>> limits;

@@ -111,6 +111,25 @@ json named_schema() {
       (*table)["properties"][f.name] = s;
     }
   }
+  json design = {{"type", "object"},
+                 {"description",
+                  "design values no record carries: capacities the results' design check "
+                  "weighs the analysis against"},
+                 {"properties", json::object()},
+                 {"additionalProperties", false}};
+  for (const DesignKeyDef& k : design_key_table()) {
+    const std::string text = std::string(k.meaning) + " [" + unit_text(k.unit, false) + " | " +
+                             unit_text(k.unit, true) + "]; one per element of " + k.per;
+    design["properties"][k.name] = {
+        {"type", "array"},
+        {"description", text},
+        {"items",
+         {{"anyOf",
+           json::array({{{"type", "number"}, {"minimum", 0}},
+                        {{"type", "string"},
+                         {"pattern", "^\\s*[+]?[0-9.]+([eE][-+]?[0-9]+)?\\s*\\S.*$"}}})}}}};
+  }
+  problem["properties"]["design"] = design;
   problem["properties"]["continue_code"] = {
       {"type", "integer"},
       {"description",

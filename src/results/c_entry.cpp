@@ -29,9 +29,11 @@ struct RunTexts {
 // Runs a classic input, or a named one through its classic translation,
 // which is kept in the output folder as NAME.toml.dat (or .json.dat) while
 // the outputs are named after NAME, as the korven program does. Without
-// files the translation is handed to the run in memory.
+// files the translation is handed to the run in memory. The design values of
+// a named input go to the collector, when there is one.
 int32_t run_input(const char* input, const char* output_dir, int32_t flags, char* message,
-                  int32_t size, korven::RunOptions& options) {
+                  int32_t size, korven::RunOptions& options,
+                  korven::results::ResultsCollector* collector) {
   namespace fs = std::filesystem;
   namespace model = korven::model;
   if (input == nullptr || *input == '\0' || model::form_of(input) == model::InputForm::Classic) {
@@ -45,7 +47,9 @@ int32_t run_input(const char* input, const char* output_dir, int32_t flags, char
   const fs::path dir(output_dir == nullptr ? "" : output_dir);
   std::string classic;
   try {
-    classic = model::render(model::load_input(input), model::InputForm::Classic);
+    const model::Deck deck = model::load_input(input);
+    classic = model::render(deck, model::InputForm::Classic);
+    if (collector != nullptr) collector->set_design_values(korven::results::design_values(deck));
   } catch (const model::LoadError& e) {
     copy_message(e.what(), message, size);
     return KORVEN_INPUT_ERROR;
@@ -73,7 +77,7 @@ int32_t run_entry(const char* input, const char* output_dir, int32_t flags, char
   korven::RunOptions options;
   if (texts != nullptr) options.texts = &texts->files;
   if ((flags & KORVEN_RESULTS_JSON) == 0) {
-    return run_input(input, output_dir, flags, message, size, options);
+    return run_input(input, output_dir, flags, message, size, options, nullptr);
   }
   korven::results::ResultsCollector collector;
   const korven::ProblemObserver observer = [&](korven::ProblemEvent event,
@@ -84,7 +88,8 @@ int32_t run_entry(const char* input, const char* output_dir, int32_t flags, char
   options.observer = &observer;
   options.base = &base;
   char closing[512] = "";
-  const int32_t status = run_input(input, output_dir, flags, closing, sizeof closing, options);
+  const int32_t status =
+      run_input(input, output_dir, flags, closing, sizeof closing, options, &collector);
   const std::string text = closing;
   if (!base.empty()) {
     korven::results::ResultsModel model = collector.take();

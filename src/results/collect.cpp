@@ -1,9 +1,11 @@
 #include "results/collect.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "engine/run_end.h"
 #include "engine/store.h"
+#include "input/fields.h"
 #include "korven.h"
 #include "results/design.h"
 
@@ -184,6 +186,23 @@ void ResultsCollector::observe(ProblemEvent event, const Store& store) {
     case ProblemEvent::Started:
       break;
   }
+}
+
+std::vector<DesignValues> design_values(const model::Deck& deck) {
+  if (!model::has_design_values(deck)) return {};
+  std::vector<DesignValues> out;
+  DesignValues current;
+  for (const model::DeckProblem& p : deck.problems) {
+    for (size_t d = 0; d < p.design.size() && d < design_key_table().size(); ++d) {
+      if (p.design[d].empty()) continue;
+      const std::string_view key = design_key_table()[d].name;
+      if (key == "allowable_stress") current.allowable_stress = p.design[d];
+      if (key == "tie_back_capacity") current.tie_back_capacity = p.design[d];
+      if (key == "strut_capacity") current.strut_capacity = p.design[d];
+    }
+    out.push_back(current);
+  }
+  return out;
 }
 
 }  // namespace korven::results

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/summary.h"
+#include "model/deck.h"
 #include "results/results_model.h"
 
 namespace korven {
@@ -26,6 +27,8 @@ class ResultsCollector {
   // values: the design values of each problem in run order (from a named
   // input); a problem beyond them has none.
   explicit ResultsCollector(std::vector<DesignValues> values) : values_(std::move(values)) {}
+  // Gives the design values once the input is read, before the run starts.
+  void set_design_values(std::vector<DesignValues> values) { values_ = std::move(values); }
   void observe(ProblemEvent event, const Store& store);
   const ResultsModel& model() const { return model_; }
   ResultsModel take() { return std::move(model_); }
@@ -36,5 +39,10 @@ class ResultsCollector {
   bool loaded_ = false;               // the current problem's earth-pressure step is done
   bool solved_ = false;               // the current problem's RESULTS block is written
 };
+
+// The design values of each problem of a deck, in run order: a problem
+// that leaves a design value out keeps the one of the problem before, as
+// every value of the named input does. Empty when the deck gives none.
+std::vector<DesignValues> design_values(const model::Deck& deck);
 
 }  // namespace korven::results

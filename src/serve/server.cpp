@@ -323,7 +323,7 @@ struct Server::Impl {
         return out;
       }
     }
-    results::ResultsCollector collector;
+    results::ResultsCollector collector(results::design_values(deck));
     const auto deadline = start + std::chrono::duration_cast<Clock::duration>(
                                       std::chrono::duration<double>(options.run_seconds));
     bool stopped = false;
