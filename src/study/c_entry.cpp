@@ -18,28 +18,6 @@ namespace fs = std::filesystem;
 using korven::copy_message;
 using namespace korven::study;
 
-int worker_threads(int32_t jobs) {
-  return jobs > 0 ? jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-}
-
-// The output folder of a study: the one given, else beside the study file
-// and named after it, as `korven study` names it.
-fs::path study_folder(const Study& study, const char* out_dir) {
-  fs::path dir;
-  if (out_dir != nullptr && *out_dir != '\0') {
-    dir = fs::absolute(out_dir).lexically_normal();
-  } else {
-    dir = study.file.parent_path() / study.file.stem();
-    if (dir == study.file) dir += ".out";
-  }
-  std::error_code ec;
-  fs::create_directories(dir, ec);
-  if (!fs::is_directory(dir, ec)) {
-    throw std::runtime_error("cannot create the output folder " + dir.string());
-  }
-  return dir;
-}
-
 Study loaded(const char* file) {
   if (file == nullptr || *file == '\0') throw StudyError("no study file given");
   return load_study(file);
@@ -53,7 +31,7 @@ extern "C" __attribute__((visibility("default"))) int32_t KORVEN_STUDY(const cha
                                                                        int32_t size) {
   try {
     const Study study = loaded(study_file);
-    const fs::path dir = study_folder(study, out_dir);
+    const fs::path dir = study_folder(study, out_dir != nullptr ? out_dir : "");
     RunOptions run;
     run.jobs = worker_threads(jobs);
     SearchOutcome search;
@@ -140,7 +118,8 @@ extern "C" __attribute__((visibility("default"))) int32_t KORVEN_STUDY_MERGE(con
     std::map<size_t, VariantResult> read;
     read_rows(text.str(), rows_file, &read);
     const std::vector<VariantResult> rows = merged_rows(study, std::move(read));
-    write_study(study, rows, SearchOutcome{}, study_folder(study, out_dir));
+    write_study(study, rows, SearchOutcome{},
+                study_folder(study, out_dir != nullptr ? out_dir : ""));
     copy_message("", message, size);
     return 0;
   } catch (const std::exception& e) {

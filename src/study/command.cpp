@@ -156,21 +156,14 @@ int study_command(const StudyOptions& options) {
     return 2;
   }
   fs::path dir;
-  if (!options.out.empty()) {
-    dir = fs::absolute(options.out).lexically_normal();
-  } else {
-    dir = study.file.parent_path() / study.file.stem();
-    if (dir == study.file) dir += ".out";
-  }
-  std::error_code ec;
-  fs::create_directories(dir, ec);
-  if (!fs::is_directory(dir, ec)) {
-    std::cerr << "korven: cannot create the output folder " << dir.string() << "\n";
+  try {
+    dir = study_folder(study, options.out);
+  } catch (const std::exception& e) {
+    std::cerr << "korven: " << e.what() << "\n";
     return 1;
   }
   RunOptions run;
-  run.jobs = options.jobs > 0 ? options.jobs
-                              : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  run.jobs = worker_threads(options.jobs);
   if (options.keep) run.keep = dir / "variants";
   std::atomic<size_t> done{0};
   run.done = &done;

@@ -199,6 +199,14 @@ std::string results_html(const Study& study, const std::vector<VariantResult>& r
 std::vector<VariantResult> run_study(const Study& study, const RunOptions& options,
                                      SearchOutcome* search);
 
+// The output folder of a study, made when missing: out when given, else
+// beside the study file and named after it. Throws std::runtime_error when
+// it cannot be made.
+std::filesystem::path study_folder(const Study& study, const std::string& out);
+
+// Worker threads for jobs: jobs itself when positive, else one per core.
+int worker_threads(int jobs);
+
 // Writes study.csv and study.html of the rows into dir. Throws
 // std::runtime_error naming a file that cannot be written.
 void write_study(const Study& study, const std::vector<VariantResult>& rows,

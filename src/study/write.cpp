@@ -8,6 +8,9 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <stdexcept>
+#include <system_error>
+#include <thread>
 
 #include "results/text.h"
 #include "study/study.h"
@@ -380,6 +383,26 @@ void write_study(const Study& study, const std::vector<VariantResult>& rows,
   const bool steps = study.kind == StudyKind::Search;
   write_file(dir / "study.csv", results_csv(study, rows, steps ? &search.met : nullptr));
   write_file(dir / "study.html", results_html(study, rows, &search));
+}
+
+std::filesystem::path study_folder(const Study& study, const std::string& out) {
+  std::filesystem::path dir;
+  if (!out.empty()) {
+    dir = std::filesystem::absolute(out).lexically_normal();
+  } else {
+    dir = study.file.parent_path() / study.file.stem();
+    if (dir == study.file) dir += ".out";
+  }
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (!std::filesystem::is_directory(dir, ec)) {
+    throw std::runtime_error("cannot create the output folder " + dir.string());
+  }
+  return dir;
+}
+
+int worker_threads(int jobs) {
+  return jobs > 0 ? jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
 }  // namespace korven::study
